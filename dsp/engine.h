@@ -1,0 +1,69 @@
+// The signal path: per lane a dry path delayed by 111 samples and a saturation path whose added
+// signal (the residual) is shaped, band-weighted, cut and added back. Processes one frame per call,
+// in double precision; all state is inline and nothing allocates or locks after construction.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "dsp/lane.h"
+#include "dsp/linear_gain_ramp.h"
+#include "dsp/voice_meter.h"
+#include "params/parameters.h"
+
+namespace saturate {
+
+using Frame = std::array<double, 2>;
+
+class Engine {
+public:
+    using Shape = saturate::Shape;
+    using Lane = saturate::Lane;
+
+    // Parameter ramps and the crossfade of an oversampling switch last this long.
+    static constexpr double rampSeconds = 0.015;
+    // A new oversampling path runs unheard this many samples before it fades in.
+    static constexpr int settleSamples = 230;
+
+    // Resets everything for a sample rate and parameter set; every ramp jumps to its value.
+    void prepare(double sampleRate, const ParamSet& values) noexcept;
+
+    // One parameter has a new normalized value (already sanitised).
+    void applyParam(int param, double value) noexcept;
+
+    // Processes one frame. With stereo false only lane 0 runs and both outputs are equal.
+    // meter (may be null) receives peaks; dry (may be null) receives the input delayed by 111 samples.
+    Frame tick(Frame input, bool stereo, VoiceMeter* meter, Frame* dry) noexcept;
+
+    // Recomputes the low (0) or high (1) cut from its frequency value; ramps unless immediate.
+    void retuneCut(int which, bool immediate) noexcept;
+
+    int currentQuality() const noexcept { return quality; }
+    bool switching() const noexcept { return nextQuality != quality; }
+    std::uint32_t rampSteps() const noexcept { return rampLength; }
+
+private:
+    struct FrameControls;  // everything one frame's lanes share
+    struct LaneOutput {
+        double output, dry, added;  // added: the residual as it reaches the output
+    };
+    LaneOutput processLane(Lane& lane, double x, const FrameControls& k) noexcept;
+    void chooseQuality(FrameControls& k) noexcept;
+    void finishFrame(bool twoPaths) noexcept;
+    static void hold(float& held, double value, float decay) noexcept;
+
+    std::array<Lane, 2> lanes{};
+    std::array<vesk::core::LinearGainRamp, paramCount> paramRamps{};
+    std::array<vesk::core::LinearGainRamp, voicingCount> voiceRamps{};
+    std::array<vesk::core::LinearGainRamp, 2> cutCoef{};
+    std::array<vesk::core::LinearGainRamp, 2> cutEnable{};
+    ParamSet values = defaults;
+    std::uint32_t rampLength = 0;
+    std::uint32_t dryIndex = 0;
+    double guardCoef = 0.0, toneCoef = 0.0, lowSplitCoef = 0.0, highSplitCoef = 0.0, tapeCoef = 0.0;
+    double sampleRate = 48000.0;
+    int quality = 0, targetQuality = 0, nextQuality = 0;
+    int settle = 0, fade = 0;
+};
+
+}  // namespace saturate

@@ -1,0 +1,69 @@
+// One channel of the signal path: the dry delay, the filter states and the four oversampling paths
+// (1x, 2x, 4x, 8x), each with its own half-band stages and shaper.
+#pragma once
+
+#include <array>
+
+#include "dsp/half_band.h"
+#include "dsp/shape.h"
+
+namespace saturate {
+
+inline constexpr int pathCount = 4;
+// Every path, stages plus compensation, delays the residual by this many base-rate samples.
+inline constexpr unsigned latencySamples = 111;
+
+class Lane {
+public:
+    // The added signal of one input sample through one path, delayed to latencySamples.
+    float residual(int path, float sample, double drive, const VoicingWeights& weights) noexcept;
+
+    // Clears one path's stages and shaper, set up for the path's rate 2^path * sampleRate.
+    void resetPath(int path, double sampleRate) noexcept;
+
+    // Clears the dry delay and the filter states.
+    void clearFilters() noexcept;
+
+    std::array<double, latencySamples> dryDelay{};
+    double guardState = 0.0;
+    double toneState = 0.0;
+    double tapeState = 0.0;
+    double lowCutState = 0.0;
+    double highCutState = 0.0;
+    std::array<double, 2> lowSplit{};   // two cascaded one-pole low-passes
+    std::array<double, 2> highSplit{};
+
+private:
+    using Up = vesk::core::HalfBandOversampler2x::Interpolator;
+    using Down = vesk::core::HalfBandOversampler2x::Decimator;
+    using Pair = vesk::core::HalfBandOversampler2x::SamplePair;
+
+    struct Path2x {
+        Up up1;
+        Down down1;
+    };
+    struct Path4x {
+        Up up1, up2;
+        Down down1, down2;
+        float pending = 0.0f;  // the previous call's second half-rate sample
+    };
+    struct Path8x {
+        Up up1, up2, up3;
+        Down down1, down2, down3;
+        float pending1 = 0.0f, pending2 = 0.0f;
+    };
+
+    float run2x(float s, double drive, const VoicingWeights& w) noexcept;
+    float run4x(float s, double drive, const VoicingWeights& w) noexcept;
+    float run8x(float s, double drive, const VoicingWeights& w) noexcept;
+    // One 4x-rate sample up to 8x, shaped, and back down to 4x.
+    float shapeAt8x(float q, double drive, const VoicingWeights& w) noexcept;
+    Pair shapePair(int path, Pair p, double drive, const VoicingWeights& w) noexcept;
+
+    std::array<Shape, pathCount> shapes{};
+    Path2x path2x{};
+    Path4x path4x{};
+    Path8x path8x{};
+};
+
+}  // namespace saturate

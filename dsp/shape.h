@@ -1,0 +1,53 @@
+// The voicing blend of one oversampling path: seven anti-aliased soft clippers evaluated on the same
+// driven input, returning their weighted added signal (shaped minus input), plus the path's
+// compensation delay line.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "dsp/voicing.h"
+
+namespace saturate {
+
+class Shape {
+public:
+    static constexpr unsigned maxDelay = 111;
+
+    // Clears the shaper and sets it up for the oversampled rate; every voicing starts as if the
+    // previous driven input had been 0.
+    void reset(double rate) noexcept;
+
+    // One sample at the path's rate: x the input, drive the linear drive gain, weights the voicing blend.
+    float sample(float x, double drive, const VoicingWeights& weights) noexcept;
+
+    // Returns the value written `length` calls earlier (length <= maxDelay; 0 passes x through).
+    float delay(float x, unsigned length) noexcept;
+
+    // DC offset f_k(bias) removed from a biased voicing; 0 for unbiased ones.
+    float dcOffset(int voicing) const noexcept { return dcOffsets[voicing]; }
+
+private:
+    struct Segment {  // end point of the previous segment of one voicing
+        double knee = 0.0, kneeSquared = 0.0;
+        double v = 0.0;  // previous biased input
+        double s = 0.0;  // sqrt(v^2 + k^2)
+    };
+    struct DcBlocker {  // one-pole high-pass; a == 1 means not set
+        double a = 1.0, g = 0.0, input = 0.0, output = 0.0;
+        double run(double x) noexcept;
+    };
+
+    void seed(int voicing, double drivenInput) noexcept;
+
+    std::array<Segment, voicingCount> segments{};
+    std::array<DcBlocker, voicingCount> blockers{};
+    std::array<float, voicingCount> dcOffsets{};
+    std::array<bool, voicingCount> active{};
+    double previousInput = 0.0;
+    double previousDriven = 0.0;
+    std::array<float, maxDelay> delayLine{};
+    unsigned delayIndex = 0;
+};
+
+}  // namespace saturate

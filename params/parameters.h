@@ -1,0 +1,102 @@
+// The eighteen parameters: table, normalized <-> plain mapping, display text.
+// Everything here is a pure function of its arguments; values travel as normalized doubles in 0..1.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace saturate {
+
+inline constexpr int paramCount = 18;
+inline constexpr std::uint32_t paramIdBase = 0x56530100u;
+
+using ParamSet = std::array<double, paramCount>;
+
+// Parameter indices, in table order.
+enum Param : int {
+    drive = 0,
+    legacyWetBlend = 1,
+    output = 2,
+    colour = 3,
+    tone = 4,
+    lowGuard = 5,
+    compensate = 6,
+    bypass = 7,
+    oversampling = 8,
+    lowCut = 9,
+    highCut = 10,
+    lowMix = 11,
+    midMix = 12,
+    highMix = 13,
+    boost = 14,
+    cutoffEditTarget = 15,
+    lowCutFrequency = 16,
+    highCutFrequency = 17,
+};
+
+// Host parameter flags.
+inline constexpr std::int32_t flagAutomatable = 1;
+inline constexpr std::int32_t flagReadOnly = 2;
+inline constexpr std::int32_t flagList = 8;
+inline constexpr std::int32_t flagHidden = 16;
+inline constexpr std::int32_t flagBypass = 0x10000;
+
+inline constexpr std::array<std::u16string_view, paramCount> labels{
+    u"Drive",    u"Legacy Wet Blend", u"Output",   u"Colour",   u"Tone",     u"Low Guard",
+    u"Compensate", u"Bypass",         u"Oversampling", u"Low Cut", u"High Cut", u"Low Mix",
+    u"Mid Mix",  u"High Mix",         u"Boost",    u"Cutoff Edit Target", u"Low Cut Frequency",
+    u"High Cut Frequency",
+};
+
+inline constexpr std::array<std::u16string_view, paramCount> units{
+    u" dB", u"%", u" dB", u"", u"%", u"%", u"", u"", u"x", u"", u"", u"%", u"%", u"%", u" dB", u"", u" Hz", u" Hz",
+};
+
+inline constexpr ParamSet defaults{
+    0.22, 1.0, 0.5, 0.0, 0.5, 0.0, 0.0, 0.0, 2.0 / 3.0, 0.0, 0.0, 1.0, 1.0, 1.0, 0.0, 0.0, 0.0, 0.0,
+};
+
+inline constexpr std::array<int, paramCount> stepCounts{0, 0, 0, 6, 0, 0, 1, 1, 3, 1, 1, 0, 0, 0, 0, 2, 0, 0};
+
+inline constexpr std::int32_t flagsHiddenLegacy = flagReadOnly | flagHidden;
+inline constexpr std::int32_t flagsList = flagAutomatable | flagList;
+inline constexpr std::array<std::int32_t, paramCount> paramFlags{
+    flagAutomatable,   flagsHiddenLegacy, flagAutomatable, flagsList,       flagAutomatable, flagAutomatable,
+    flagAutomatable,   flagAutomatable | flagBypass, flagAutomatable, flagsHiddenLegacy, flagsHiddenLegacy,
+    flagAutomatable,   flagAutomatable,   flagAutomatable, flagAutomatable, flagsList,       flagAutomatable,
+    flagAutomatable,
+};
+
+// Voicing names, by voicing index (Colour k/6 selects voicing k).
+inline constexpr std::array<std::u16string_view, 7> styles{
+    u"Round", u"Tube", u"Tape", u"Warm", u"Transistor", u"Diode", u"Edge",
+};
+
+// Parameter index of a host parameter ID, or -1.
+int index(std::uint32_t id) noexcept;
+
+// Sanitised normalized value: non-finite or negative -> 0, above 1 -> 1.
+double normal(double x) noexcept;
+
+// Voicing index 0..6 of a Colour value (halves round away from zero).
+int style(double a) noexcept;
+
+// Oversampling path 0..3 of an Oversampling value; the factor is 2^qualityIndex.
+int qualityIndex(double a) noexcept;
+
+// Plain value (dB, %, voicing, factor, switch, Hz, ...) of a normalized value.
+double plain(int param, double a) noexcept;
+
+// Normalized value of a plain value; always sanitised.
+double normalized(int param, double x) noexcept;
+
+// Normalized value of a cut frequency in Hz for index 16 (low) or 17 (high); 0 for off (hz <= 0).
+double cutoffValue(int param, double hz) noexcept;
+
+// Writes the display text of a normalized value (NUL-terminated) into buffer.
+// Returns the number of characters written, or a negative value when the text does not fit or the
+// index is unknown (the buffer then holds an empty string when capacity > 0).
+int valueText(int param, double a, char16_t* buffer, int capacity) noexcept;
+
+}  // namespace saturate
