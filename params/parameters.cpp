@@ -14,6 +14,7 @@ constexpr double lowCutRatio = 40.0;  // 25 Hz .. 1000 Hz
 constexpr double highCutMaxHz = 20000.0;
 constexpr double highCutMinHz = 2000.0;
 constexpr double highCutRatio = 0.1;  // 20000 Hz .. 2000 Hz
+// ln 40 and -ln 10 as fixed constants (the second is one ulp off std::log(10)) so results stay bit-exact.
 constexpr double lowCutLogDivisor = 3.6888794541139363;
 constexpr double highCutLogDivisor = -2.3025850929940455;
 

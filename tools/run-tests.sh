@@ -1,11 +1,19 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything with warnings as errors and runs the whole test suite.
+# Installs what is missing, builds everything with warnings as errors and runs the whole test suite,
+# then runs it again built with the address and undefined-behaviour sanitizers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash tools/install-deps.sh
 jobs=$(nproc 2>/dev/null || echo 2)
 
+echo "== release build, warnings as errors"
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DVANTORIX_WERROR=ON >/dev/null
 cmake --build build/release -j "$jobs"
 ctest --test-dir build/release --output-on-failure -j "$jobs"
+
+echo "== address and undefined-behaviour sanitizers"
+cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTORIX_WERROR=ON -DVANTORIX_BENCH=OFF \
+  -DVANTORIX_SANITIZE=address,undefined >/dev/null
+cmake --build build/asan -j "$jobs"
+ctest --test-dir build/asan --output-on-failure -j "$jobs"

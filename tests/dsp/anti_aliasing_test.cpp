@@ -37,8 +37,7 @@ std::vector<double> powerSpectrum(const std::vector<double>& x) {
 
 // Energy off the 15 kHz line (and off DC) relative to the 15 kHz line, in dB.
 double aliasLevel(int path) {
-    auto engine = preparedEngine(
-        fs, withValues({{drive, 1.0}, {oversampling, oversamplingValue(path)}}));
+    auto engine = preparedEngine(fs, withValues({{drive, 1.0}, {oversampling, oversamplingValue(path)}}));
     const auto r = run(*engine, sine(skip + window, 15000.0, fs, 0.5));
     std::vector<double> out(window);
     for (std::size_t n = 0; n < window; ++n) out[n] = r.out[skip + n][0];

@@ -23,8 +23,7 @@ Impulse impulseThrough(double fs, const ParamSet& values, double amplitude) {
 TEST(EngineLatency, DryImpulseComesOutExactly111SamplesLateAtEveryFactorAndRate) {
     for (double fs : rates) {
         for (int path = 0; path < 4; ++path) {
-            const auto r =
-                impulseThrough(fs, withValues({{oversampling, oversamplingValue(path)}}), 0.25);
+            const auto r = impulseThrough(fs, withValues({{oversampling, oversamplingValue(path)}}), 0.25);
             for (std::size_t n = 0; n < r.dry.size(); ++n) {
                 const double expected = n == latencySamples ? 0.25 : 0.0;
                 ASSERT_EQ(r.dry[n][0], expected) << "fs " << fs << " path " << path << " n " << n;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -103,6 +105,8 @@ struct SubnormalCase {
     const char* name;
     float value;
 };
+void PrintTo(const SubnormalCase& c, std::ostream* os) { *os << c.name; }
+
 
 class HalfBandSubnormal : public ::testing::TestWithParam<SubnormalCase> {};
 
@@ -129,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SubnormalCase{"negativeHalfOfMin", -std::numeric_limits<float>::min() / 2.0f}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
-TEST(HalfBandHistory, SmallestNormalIsKeptInTheDoubleCopy) {
+TEST(HalfBandHistory, SmallestNormalIsSummedExactly) {
     const float x = std::numeric_limits<float>::min();
     History history;
     history.push(x);
@@ -194,6 +198,8 @@ struct IrregularCase {
     const char* name;
     float value;
 };
+void PrintTo(const IrregularCase& c, std::ostream* os) { *os << c.name; }
+
 
 class HalfBandNonFinite : public ::testing::TestWithParam<IrregularCase> {};
 
@@ -280,6 +286,19 @@ TEST(HalfBandInterpolator, SubnormalImpulseFollowsTheTapsInsteadOfVanishing) {
     EXPECT_GT(nonZero, 10);
 }
 
+// The double sum is doubled and rounded to float once; an early float rounding would lose bits.
+TEST(HalfBandInterpolator, FirstOutputIsTheDoubledSumRoundedOnce) {
+    const std::vector<float> signal = randomSignal(300, 19);
+    Interpolator up;
+    History mirror;
+    for (std::size_t n = 0; n < signal.size(); ++n) {
+        const SamplePair out = up.upsample(signal[n]);
+        mirror.push(signal[n]);
+        ASSERT_TRUE(sameBits(out.first, static_cast<float>(2.0 * mirror.oddPhaseSum()))) << "call " << n;
+        ASSERT_TRUE(sameBits(out.second, mirror.at(31))) << "call " << n;
+    }
+}
+
 TEST(HalfBandInterpolator, ClearForgetsEverythingIncludingBadSamples) {
     const std::vector<float> signal = randomSignal(200, 13);
     Interpolator used;
@@ -313,6 +332,18 @@ TEST(HalfBandDecimator, SecondElementMeetsTheHalfCentreTapExactly32CallsLater) {
     for (unsigned n = 0; n < 130; ++n) {
         const float out = down.downsample({0.0f, n == 0 ? 1.0f : 0.0f});
         EXPECT_EQ(out, n == 32 ? 0.5f : 0.0f) << "call " << n;
+    }
+}
+
+TEST(HalfBandDecimator, OutputAddsHalfTheDelayedSecondInDoubleAndRoundsOnce) {
+    const std::vector<float> signal = randomSignal(600, 23);
+    Decimator down;
+    History mirror;
+    for (std::size_t n = 0; n < signal.size() / 2; ++n) {
+        const float out = down.downsample({signal[2 * n], signal[2 * n + 1]});
+        mirror.push(signal[2 * n]);
+        const double delayed = n >= 32 ? signal[2 * (n - 32) + 1] : 0.0;
+        ASSERT_TRUE(sameBits(out, static_cast<float>(0.5 * delayed + mirror.oddPhaseSum()))) << "call " << n;
     }
 }
 

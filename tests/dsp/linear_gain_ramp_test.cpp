@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -74,6 +76,8 @@ struct NonFiniteCase {
     float value;
     std::uint32_t length;
 };
+void PrintTo(const NonFiniteCase& c, std::ostream* os) { *os << c.name; }
+
 
 class LinearGainRampNonFinite : public ::testing::TestWithParam<NonFiniteCase> {};
 
@@ -162,6 +166,8 @@ struct RampCase {
     float to;
     std::uint32_t length;
 };
+void PrintTo(const RampCase& c, std::ostream* os) { *os << c.name; }
+
 
 class LinearGainRampCourse : public ::testing::TestWithParam<RampCase> {};
 
