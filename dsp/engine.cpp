@@ -49,9 +49,27 @@ struct Engine::FrameControls {
     double mix;            // of the new path
 };
 
+// The exponentials are recomputed only when one of their ramps has moved.
+const Engine::Gains& Engine::GainCache::of(double driveValue, double outputValue, double boostValue,
+                                           double compensateValue) noexcept {
+    if (valid && driveValue == inputs[0] && outputValue == inputs[1] && boostValue == inputs[2] &&
+        compensateValue == inputs[3])
+        return gains;
+    valid = true;
+    inputs = {driveValue, outputValue, boostValue, compensateValue};
+    const double driveDb = 30.0 * driveValue;
+    gains.drive = gain(driveDb);
+    gains.output = gain(36.0 * outputValue - 18.0);
+    gains.boost = gain(12.0 * boostValue);
+    gains.fadeIn = std::min(4.0 * driveValue, 1.0);
+    gains.compensation = lerp(1.0, gain(-0.3 * driveDb), gains.fadeIn * compensateValue);
+    return gains;
+}
+
 void Engine::prepare(double fs, const ParamSet& given) noexcept {
     dryIndex = 0;
     sampleRate = fs;
+    gains = GainCache{};
     rampLength = static_cast<std::uint32_t>(rampSeconds * fs);
     guardCoef = onePole(848.2300164692441, fs);     // 135 Hz
     toneCoef = onePole(16964.600329384884, fs);     // 2700 Hz
@@ -199,12 +217,12 @@ Frame Engine::tick(Frame input, bool stereo, VoiceMeter* meter, Frame* dryOut) n
 
     FrameControls k;
     for (int i = 0; i < voicingCount; ++i) k.weights[i] = voiceRamps[i].next();
-    const double driveDb = 30.0 * p[drive];
-    k.drive = gain(driveDb);
-    k.output = gain(36.0 * p[output] - 18.0);
-    k.boost = gain(12.0 * p[boost]);
-    k.fadeIn = std::min(4.0 * p[drive], 1.0);
-    k.compensation = lerp(1.0, gain(-0.3 * driveDb), k.fadeIn * p[compensate]);
+    const Gains& g = gains.of(p[drive], p[output], p[boost], p[compensate]);
+    k.drive = g.drive;
+    k.output = g.output;
+    k.boost = g.boost;
+    k.fadeIn = g.fadeIn;
+    k.compensation = g.compensation;
     k.lowGuard = p[lowGuard];
     k.tone = p[tone];
     k.wet = p[legacyWetBlend];

@@ -43,6 +43,20 @@ public:
     std::uint32_t rampSteps() const noexcept { return rampLength; }
 
 private:
+    struct Gains {
+        double drive, output, boost, fadeIn, compensation;  // W, X, Y, E, F
+    };
+    // Gains of the last parameter values seen.
+    class GainCache {
+    public:
+        const Gains& of(double driveValue, double outputValue, double boostValue, double compensateValue) noexcept;
+
+    private:
+        bool valid = false;
+        std::array<double, 4> inputs{};
+        Gains gains{};
+    };
+
     struct FrameControls;  // everything one frame's lanes share
     struct LaneOutput {
         double output, dry, added;  // added: the residual as it reaches the output
@@ -53,6 +67,7 @@ private:
     static void hold(float& held, double value, float decay) noexcept;
 
     std::array<Lane, 2> lanes{};
+    GainCache gains{};
     std::array<vesk::core::LinearGainRamp, paramCount> paramRamps{};
     std::array<vesk::core::LinearGainRamp, voicingCount> voiceRamps{};
     std::array<vesk::core::LinearGainRamp, 2> cutCoef{};
