@@ -49,7 +49,8 @@ private:
     // Gains of the last parameter values seen.
     class GainCache {
     public:
-        const Gains& of(double driveValue, double outputValue, double boostValue, double compensateValue) noexcept;
+        const Gains& of(double driveValue, double outputValue, double boostValue,
+                        double compensateValue) noexcept;
 
     private:
         bool valid = false;

@@ -30,7 +30,7 @@ public:
     double tapeState = 0.0;
     double lowCutState = 0.0;
     double highCutState = 0.0;
-    std::array<double, 2> lowSplit{};   // two cascaded one-pole low-passes
+    std::array<double, 2> lowSplit{};  // two cascaded one-pole low-passes
     std::array<double, 2> highSplit{};
 
 private:

@@ -43,14 +43,29 @@ inline constexpr std::int32_t flagHidden = 16;
 inline constexpr std::int32_t flagBypass = 0x10000;
 
 inline constexpr std::array<std::u16string_view, paramCount> labels{
-    u"Drive",    u"Legacy Wet Blend", u"Output",   u"Colour",   u"Tone",     u"Low Guard",
-    u"Compensate", u"Bypass",         u"Oversampling", u"Low Cut", u"High Cut", u"Low Mix",
-    u"Mid Mix",  u"High Mix",         u"Boost",    u"Cutoff Edit Target", u"Low Cut Frequency",
+    u"Drive",
+    u"Legacy Wet Blend",
+    u"Output",
+    u"Colour",
+    u"Tone",
+    u"Low Guard",
+    u"Compensate",
+    u"Bypass",
+    u"Oversampling",
+    u"Low Cut",
+    u"High Cut",
+    u"Low Mix",
+    u"Mid Mix",
+    u"High Mix",
+    u"Boost",
+    u"Cutoff Edit Target",
+    u"Low Cut Frequency",
     u"High Cut Frequency",
 };
 
 inline constexpr std::array<std::u16string_view, paramCount> units{
-    u" dB", u"%", u" dB", u"", u"%", u"%", u"", u"", u"x", u"", u"", u"%", u"%", u"%", u" dB", u"", u" Hz", u" Hz",
+    u" dB", u"%", u" dB", u"",  u"%", u"%",   u"", u"",    u"x",
+    u"",    u"",  u"%",   u"%", u"%", u" dB", u"", u" Hz", u" Hz",
 };
 
 inline constexpr ParamSet defaults{
@@ -62,10 +77,11 @@ inline constexpr std::array<int, paramCount> stepCounts{0, 0, 0, 6, 0, 0, 1, 1, 
 inline constexpr std::int32_t flagsHiddenLegacy = flagReadOnly | flagHidden;
 inline constexpr std::int32_t flagsList = flagAutomatable | flagList;
 inline constexpr std::array<std::int32_t, paramCount> paramFlags{
-    flagAutomatable,   flagsHiddenLegacy, flagAutomatable, flagsList,       flagAutomatable, flagAutomatable,
-    flagAutomatable,   flagAutomatable | flagBypass, flagAutomatable, flagsHiddenLegacy, flagsHiddenLegacy,
-    flagAutomatable,   flagAutomatable,   flagAutomatable, flagAutomatable, flagsList,       flagAutomatable,
-    flagAutomatable,
+    flagAutomatable, flagsHiddenLegacy, flagAutomatable,   flagsList,
+    flagAutomatable, flagAutomatable,   flagAutomatable,   flagAutomatable | flagBypass,
+    flagAutomatable, flagsHiddenLegacy, flagsHiddenLegacy, flagAutomatable,
+    flagAutomatable, flagAutomatable,   flagAutomatable,   flagsList,
+    flagAutomatable, flagAutomatable,
 };
 
 // Voicing names, by voicing index (Colour k/6 selects voicing k).

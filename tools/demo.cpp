@@ -27,8 +27,15 @@ const Setting settings[] = {
     {"tube-drive", {{colour, 1.0 / 6.0}, {drive, 0.5}, {tone, 0.6}, {compensate, 1.0}}},
     {"tape-2x", {{colour, 2.0 / 6.0}, {drive, 0.4}, {boost, 0.25}, {oversampling, 1.0 / 3.0}}},
     {"edge-bands-cuts-8x",
-     {{colour, 1.0}, {drive, 0.8}, {lowMix, 0.4}, {midMix, 1.0}, {highMix, 0.6}, {lowCutFrequency, 0.3},
-      {highCutFrequency, 0.3}, {oversampling, 1.0}, {output, 0.4}}},
+     {{colour, 1.0},
+      {drive, 0.8},
+      {lowMix, 0.4},
+      {midMix, 1.0},
+      {highMix, 0.6},
+      {lowCutFrequency, 0.3},
+      {highCutFrequency, 0.3},
+      {oversampling, 1.0},
+      {output, 0.4}}},
     {"bypass", {{drive, 0.8}, {bypass, 1.0}}},
 };
 
@@ -74,7 +81,8 @@ int main(int argc, char** argv) {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error) {
-        std::fprintf(stderr, "cannot create folder %s: %s\n", folder.string().c_str(), error.message().c_str());
+        std::fprintf(stderr, "cannot create folder %s: %s\n", folder.string().c_str(),
+                     error.message().c_str());
         return 1;
     }
 
@@ -98,8 +106,8 @@ int main(int argc, char** argv) {
             return 1;
         }
         const Level out = measure(output);
-        std::printf("%-20s %7.2f dBFS %7.2f dBFS %7.2f dBFS %7.2f dBFS\n", setting.name, dbfs(in.peak), dbfs(in.rms),
-                    dbfs(out.peak), dbfs(out.rms));
+        std::printf("%-20s %7.2f dBFS %7.2f dBFS %7.2f dBFS %7.2f dBFS\n", setting.name, dbfs(in.peak),
+                    dbfs(in.rms), dbfs(out.peak), dbfs(out.rms));
     }
     std::printf("wrote %zu files into %s\n", std::size(settings) + 1, folder.string().c_str());
     return 0;

@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and tests need, if any is missing.
 set -euo pipefail
 
-packages=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev)
+packages=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev clang-format)
 
 missing=()
 for p in "${packages[@]}"; do

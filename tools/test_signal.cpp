@@ -29,7 +29,7 @@ struct Hit {
 
 // One bar of sixteenths at 120 BPM.
 constexpr Hit pattern[16] = {
-    {1, 0, .6}, {0, 0, .3}, {0, 0, .5}, {0, 0, .3}, {0, 1, .6}, {0, 0, .3}, {0, 0, .5}, {.7, 0, .3},
+    {1, 0, .6}, {0, 0, .3}, {0, 0, .5},  {0, 0, .3}, {0, 1, .6}, {0, 0, .3}, {0, 0, .5},  {.7, 0, .3},
     {1, 0, .6}, {0, 0, .3}, {.6, 0, .5}, {0, 0, .3}, {0, 1, .6}, {0, 0, .3}, {0, .4, .5}, {0, 0, .8},
 };
 
@@ -54,12 +54,14 @@ std::vector<double> drumsAndSweep(double fs, double seconds) {
         const double kick = hit.kick * 0.9 * std::exp(-age * 9.0) * std::sin(kickPhase);
         // Snare: a noise burst over a 190 Hz body. Hat: high-passed noise, very short.
         const double white = noise.next();
-        const double snare = hit.snare * std::exp(-age * 22.0) * (0.45 * white + 0.3 * std::sin(twoPi * 190.0 * age));
+        const double snare =
+            hit.snare * std::exp(-age * 22.0) * (0.45 * white + 0.3 * std::sin(twoPi * 190.0 * age));
         hatState += 0.6 * (white - hatState);
         const double hat = hit.hat * 0.25 * std::exp(-age * 60.0) * (white - hatState);
 
         // Logarithmic sweep across the whole signal at -12 dBFS.
-        const double sweepPhase = twoPi * sweepLow * seconds / sweepRatio * (std::exp(t / seconds * sweepRatio) - 1.0);
+        const double sweepPhase =
+            twoPi * sweepLow * seconds / sweepRatio * (std::exp(t / seconds * sweepRatio) - 1.0);
         const double sweep = 0.25 * std::sin(sweepPhase);
 
         // Mixed to peak about -4 dBFS, so the settings, not the input, decide how hot the output is.

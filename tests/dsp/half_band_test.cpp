@@ -107,7 +107,6 @@ struct SubnormalCase {
 };
 void PrintTo(const SubnormalCase& c, std::ostream* os) { *os << c.name; }
 
-
 class HalfBandSubnormal : public ::testing::TestWithParam<SubnormalCase> {};
 
 // The double copy stores subnormals as 0, so a non-zero sum proves the float copy was read.
@@ -199,7 +198,6 @@ struct IrregularCase {
     float value;
 };
 void PrintTo(const IrregularCase& c, std::ostream* os) { *os << c.name; }
-
 
 class HalfBandNonFinite : public ::testing::TestWithParam<IrregularCase> {};
 

@@ -78,7 +78,6 @@ struct NonFiniteCase {
 };
 void PrintTo(const NonFiniteCase& c, std::ostream* os) { *os << c.name; }
 
-
 class LinearGainRampNonFinite : public ::testing::TestWithParam<NonFiniteCase> {};
 
 TEST_P(LinearGainRampNonFinite, NonFiniteTargetChangesNothing) {
@@ -167,7 +166,6 @@ struct RampCase {
     std::uint32_t length;
 };
 void PrintTo(const RampCase& c, std::ostream* os) { *os << c.name; }
-
 
 class LinearGainRampCourse : public ::testing::TestWithParam<RampCase> {};
 
