@@ -61,7 +61,8 @@ std::uint64_t routeWord(const ParamSet& applied, int inputChannels, bool monoOut
     std::uint64_t word = static_cast<std::uint64_t>(65535.0 * driveValue + 0.5);
     if (normal(applied[bypass]) >= 0.5) word |= routeBypass;
     if (normal(applied[legacyWetBlend]) < 0.001) word |= routeWetSilent;
-    if (normal(applied[lowMix]) < 0.001 && normal(applied[midMix]) < 0.001 && normal(applied[highMix]) < 0.001)
+    if (normal(applied[lowMix]) < 0.001 && normal(applied[midMix]) < 0.001 &&
+        normal(applied[highMix]) < 0.001)
         word |= routeMixesSilent;
     word |= static_cast<std::uint64_t>(std::clamp(inputChannels, 0, 2)) << routeInputShift;
     word |= monoOutput ? routeMonoOutput : routeStereoOutput;

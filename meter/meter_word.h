@@ -42,10 +42,10 @@ std::uint64_t packTracePoint(float dryLow, float dryHigh, float outLow, float ou
 TracePoint unpackTracePoint(std::uint64_t point) noexcept;
 
 // Route word bits above the 16-bit Drive value.
-inline constexpr std::uint64_t routeBypass = 1u << 16;        // Bypass >= 0.5
-inline constexpr std::uint64_t routeWetSilent = 1u << 17;     // Legacy Wet Blend < 0.001
-inline constexpr std::uint64_t routeMixesSilent = 1u << 18;   // Low, Mid and High Mix all < 0.001
-inline constexpr int routeInputShift = 19;                    // input channels 0..2 in bits 19..20
+inline constexpr std::uint64_t routeBypass = 1u << 16;       // Bypass >= 0.5
+inline constexpr std::uint64_t routeWetSilent = 1u << 17;    // Legacy Wet Blend < 0.001
+inline constexpr std::uint64_t routeMixesSilent = 1u << 18;  // Low, Mid and High Mix all < 0.001
+inline constexpr int routeInputShift = 19;                   // input channels 0..2 in bits 19..20
 inline constexpr std::uint64_t routeMonoOutput = 1u << 21;
 inline constexpr std::uint64_t routeStereoOutput = 1u << 22;
 inline constexpr std::uint64_t routeMask = 0x7FFFFF;  // the 23 bits in use

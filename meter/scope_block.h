@@ -16,8 +16,8 @@ inline constexpr std::uint32_t scopeMinMicros = 1000;
 inline constexpr std::uint32_t scopeMaxMicros = 3000;
 
 struct ScopeBlock {
-    std::uint32_t count = 0;         // valid points, 0..108
-    std::uint32_t bucketMicros = 0;  // duration of one point
+    std::uint32_t count = 0;                          // valid points, 0..108
+    std::uint32_t bucketMicros = 0;                   // duration of one point
     std::array<std::uint64_t, scopePoints> points{};  // oldest first; beyond count: 0
 
     // Little-endian record: count, bucketMicros, then the 108 points.

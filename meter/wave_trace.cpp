@@ -49,10 +49,12 @@ void WaveTrace::record(Frame dry, Frame output, bool stereo) noexcept {
 }
 
 void WaveTrace::reset(double sampleRate) noexcept {
-    const double rate = std::isfinite(sampleRate) && sampleRate > 0.0 ? std::clamp(sampleRate, 1.0, 1e9) : 48000.0;
+    const double rate =
+        std::isfinite(sampleRate) && sampleRate > 0.0 ? std::clamp(sampleRate, 1.0, 1e9) : 48000.0;
     const double length = std::max(1.0, std::round(0.002 * rate));
     bucketLength = static_cast<std::uint32_t>(length);
-    bucketMicros.store(static_cast<std::uint32_t>(std::round(length * 1e6 / rate)), std::memory_order_relaxed);
+    bucketMicros.store(static_cast<std::uint32_t>(std::round(length * 1e6 / rate)),
+                       std::memory_order_relaxed);
     written = 0;
     pending = 0;
     dryLow = dryHigh = outLow = outHigh = 0.0f;

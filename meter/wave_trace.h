@@ -5,6 +5,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 #include "meter/scope_block.h"
@@ -18,7 +19,7 @@ static_assert(std::atomic<std::uint64_t>::is_always_lock_free, "the trace must n
 class WaveTrace {
 public:
     static constexpr std::size_t ringSize = 256;
-    static constexpr std::uint32_t initialBucketLength = 96;   // 2 ms at 48 kHz
+    static constexpr std::uint32_t initialBucketLength = 96;  // 2 ms at 48 kHz
     static constexpr std::uint32_t initialBucketMicros = 2000;
 
     // Audio thread, once per frame: folds one frame in and publishes a point every bucketLength frames.

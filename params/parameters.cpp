@@ -83,8 +83,9 @@ int index(std::uint32_t id) noexcept {
     return offset < static_cast<std::uint32_t>(paramCount) ? static_cast<int>(offset) : -1;
 }
 
+// -0.0 also becomes +0.0, so no readout ever shows a minus sign for zero.
 double normal(double x) noexcept {
-    if (!std::isfinite(x) || x < 0.0) return 0.0;
+    if (!std::isfinite(x) || x <= 0.0) return 0.0;
     return x > 1.0 ? 1.0 : x;
 }
 

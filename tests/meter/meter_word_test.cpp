@@ -134,11 +134,11 @@ TEST(TracePoint, UnpackRecoversEveryFieldIncludingTheExtremes) {
         {12345, -12345, 32767, -32767},
     };
     for (const auto& c : cases) {
-        const std::uint64_t point =
-            packTracePoint(static_cast<float>(traceValue(c.dryLow)), static_cast<float>(traceValue(c.dryHigh)),
-                           static_cast<float>(traceValue(c.outLow)), static_cast<float>(traceValue(c.outHigh)));
-        EXPECT_EQ(unpackTracePoint(point), c) << c.dryLow << " " << c.dryHigh << " " << c.outLow << " "
-                                              << c.outHigh;
+        const std::uint64_t point = packTracePoint(
+            static_cast<float>(traceValue(c.dryLow)), static_cast<float>(traceValue(c.dryHigh)),
+            static_cast<float>(traceValue(c.outLow)), static_cast<float>(traceValue(c.outHigh)));
+        EXPECT_EQ(unpackTracePoint(point), c)
+            << c.dryLow << " " << c.dryHigh << " " << c.outLow << " " << c.outHigh;
     }
 }
 
@@ -208,7 +208,8 @@ TEST(RouteWord, BitsFollowTheAppliedValuesChannelsAndOutputLayout) {
          65535 | monoIn | stereoOut},
         {"NaN drive is sanitised to 0", withValue(drive, std::nan("")), 1, false, monoIn | stereoOut},
     };
-    for (const auto& c : cases) EXPECT_EQ(routeWord(c.applied, c.inputChannels, c.monoOutput), c.route) << c.fault;
+    for (const auto& c : cases)
+        EXPECT_EQ(routeWord(c.applied, c.inputChannels, c.monoOutput), c.route) << c.fault;
 }
 
 TEST(RouteWord, AProcessedBlockIsNeverZeroAndStaysWithin23Bits) {

@@ -72,7 +72,8 @@ TEST(WaveTrace, FewerThan108PointsGiveThemAllFromPointZeroAndZeroesBeyond) {
     recordNumberedPoints(*trace, 1, 6);  // numbers 1..5, so no point is all zero
     const ScopeBlock block = trace->snapshot();
     ASSERT_EQ(block.count, 5u);
-    for (std::uint32_t k = 0; k < 5; ++k) EXPECT_EQ(unpackTracePoint(block.points[k]), numbered(1 + static_cast<int>(k)));
+    for (std::uint32_t k = 0; k < 5; ++k)
+        EXPECT_EQ(unpackTracePoint(block.points[k]), numbered(1 + static_cast<int>(k)));
     for (std::uint32_t k = 5; k < scopePoints; ++k) EXPECT_EQ(block.points[k], 0u) << "slot " << k;
 }
 
@@ -87,7 +88,8 @@ TEST(WaveTrace, TheRingKeepsTheNewestPointsAcrossManyWrapArounds) {
         const int count = total < 108 ? total : 108;
         ASSERT_EQ(block.count, static_cast<std::uint32_t>(count)) << total;
         for (int k = 0; k < count; ++k)
-            ASSERT_EQ(unpackTracePoint(block.points[static_cast<std::size_t>(k)]), numbered((total - count + k) % 30000))
+            ASSERT_EQ(unpackTracePoint(block.points[static_cast<std::size_t>(k)]),
+                      numbered((total - count + k) % 30000))
                 << "total " << total << " slot " << k;
     }
 }
@@ -126,15 +128,17 @@ TEST(WaveTrace, StereoFramesContributeTheMinimumAndMaximumOfBothChannels) {
     const auto trace = std::make_unique<WaveTrace>();
     trace->record({0.5, -0.25}, {-1.0, 2.0}, true);
     for (int i = 1; i < 96; ++i) trace->record({0.0, 0.0}, {0.0, 0.0}, true);
-    EXPECT_EQ(unpackTracePoint(trace->snapshot().points[0]),
-              (TracePoint{traceQuantum(-0.25f), traceQuantum(0.5f), traceQuantum(-1.0f), traceQuantum(2.0f)}));
+    EXPECT_EQ(
+        unpackTracePoint(trace->snapshot().points[0]),
+        (TracePoint{traceQuantum(-0.25f), traceQuantum(0.5f), traceQuantum(-1.0f), traceQuantum(2.0f)}));
 }
 
 TEST(WaveTrace, MonoFramesIgnoreTheSecondValueOfEachPair) {
     const auto trace = std::make_unique<WaveTrace>();
     for (int i = 0; i < 96; ++i) trace->record({0.25, -3.0}, {-0.5, 3.0}, false);
-    EXPECT_EQ(unpackTracePoint(trace->snapshot().points[0]),
-              (TracePoint{traceQuantum(0.25f), traceQuantum(0.25f), traceQuantum(-0.5f), traceQuantum(-0.5f)}));
+    EXPECT_EQ(
+        unpackTracePoint(trace->snapshot().points[0]),
+        (TracePoint{traceQuantum(0.25f), traceQuantum(0.25f), traceQuantum(-0.5f), traceQuantum(-0.5f)}));
 }
 
 TEST(WaveTrace, ExtremesSpanTheWholePointAndStartAfreshWithTheNext) {
@@ -162,12 +166,11 @@ struct RateCase {
 
 TEST(WaveTrace, ResetSizesPointsTo2MillisecondsAtTheSampleRate) {
     const RateCase cases[] = {
-        {44100.0, 88, 1995},   // round(88.2) = 88; round(88e6 / 44100) = round(1995.46)
-        {48000.0, 96, 2000},   {8000.0, 16, 2000},    {11025.0, 22, 1995}, {22050.0, 44, 1995},
-        {32000.0, 64, 2000},   {88200.0, 176, 1995},  {96000.0, 192, 2000},
-        {176400.0, 353, 2001},  // round(352.8) = 353 rounds the duration up
-        {192000.0, 384, 2000},
-        {100.0, 1, 10000},  // round(0.2) = 0: at least one sample per point
+        {44100.0, 88, 1995},  // round(88.2) = 88; round(88e6 / 44100) = round(1995.46)
+        {48000.0, 96, 2000},   {8000.0, 16, 2000},    {11025.0, 22, 1995},
+        {22050.0, 44, 1995},   {32000.0, 64, 2000},   {88200.0, 176, 1995},
+        {96000.0, 192, 2000},  {176400.0, 353, 2001},  // round(352.8) = 353 rounds the duration up
+        {192000.0, 384, 2000}, {100.0, 1, 10000},      // round(0.2) = 0: at least one sample per point
     };
     for (const auto& c : cases) {
         const auto trace = std::make_unique<WaveTrace>();
@@ -216,8 +219,8 @@ TEST(WaveTrace, ResetClearsPublishedPointsAndThePartlyFilledPoint) {
     hold(*trace, 0.25, -0.25, 1);
     const ScopeBlock block = trace->snapshot();
     ASSERT_EQ(block.count, 1u);
-    EXPECT_EQ(unpackTracePoint(block.points[0]),
-              (TracePoint{traceQuantum(0.25f), traceQuantum(0.25f), traceQuantum(-0.25f), traceQuantum(-0.25f)}));
+    EXPECT_EQ(unpackTracePoint(block.points[0]), (TracePoint{traceQuantum(0.25f), traceQuantum(0.25f),
+                                                             traceQuantum(-0.25f), traceQuantum(-0.25f)}));
 }
 
 TEST(WaveTrace, ASnapshotDoesNotChangeTheTrace) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <set>
+#include <string>
 
 namespace saturate {
 namespace {
@@ -45,6 +46,15 @@ TEST(ParamNormal, SendsEveryNonFiniteValueToZeroAndClampsTheRest) {
         {"lower bound passes", 0.0, 0.0}, {"upper bound passes", 1.0, 1.0},
     };
     for (const auto& c : cases) EXPECT_EQ(normal(c.x), c.want) << c.name;
+}
+
+TEST(ParamNormal, NegativeZeroBecomesPositiveSoNoReadoutShowsMinusZero) {
+    EXPECT_FALSE(std::signbit(normal(-0.0)));
+    char16_t text[32];
+    valueText(boost, -0.0, text, 32);
+    EXPECT_EQ(std::u16string(text), u"+0.0 dB");
+    valueText(lowGuard, -0.0, text, 32);
+    EXPECT_EQ(std::u16string(text), u"0%");
 }
 
 struct StepCase {
