@@ -4,6 +4,7 @@
 #include <new>
 
 #include "module/class_ids.h"
+#include "controller/controller.h"
 #include "processor/processor.h"
 
 namespace saturate {
@@ -77,6 +78,10 @@ tresult Factory::createInstance(FIDString cid, FIDString interfaceId, void** obj
         auto* processor = new (std::nothrow) Processor;
         if (!processor) return kOutOfMemory;
         object = static_cast<IComponent*>(processor);
+    } else if (same(cid, identity::controller)) {
+        auto* controller = new (std::nothrow) Controller;
+        if (!controller) return kOutOfMemory;
+        object = static_cast<IEditController*>(controller);
     } else {
         return kNoInterface;
     }

@@ -26,7 +26,9 @@ Text named(std::u16string_view name) noexcept { return Text{{}, 0, name}; }
 
 Text wholeNumber(int param, double a) noexcept {
     std::array<char, 32> head{};
-    const int written = std::snprintf(head.data(), head.size(), "%.0f", plain(param, a));
+    double v = plain(param, a);
+    if (std::fabs(v) < 0.5) v = 0.0;  // Tone just below centre reads 0%, not -0%
+    const int written = std::snprintf(head.data(), head.size(), "%.0f", v);
     return formatted(written, head, units[param]);
 }
 

@@ -157,8 +157,6 @@ tresult Processor::disconnect(IConnectionPoint* other) {
     return kResultOk;
 }
 
-tresult Processor::notify(IMessage*) { return kResultFalse; }
-
 void Processor::resetMeters() noexcept {
     voiceMeter = VoiceMeter{};
     voiceMeter.decay = static_cast<float>(std::exp(-1.0 / (0.042 * sampleRate)));

@@ -62,6 +62,7 @@ public:
 
     I* get() const noexcept { return ptr; }
     I* operator->() const noexcept { return ptr; }
+    I& operator*() const noexcept { return *ptr; }
     explicit operator bool() const noexcept { return ptr != nullptr; }
     void reset() noexcept { IPtr().swap(*this); }
     void swap(IPtr& other) noexcept { std::swap(ptr, other.ptr); }

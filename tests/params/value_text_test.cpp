@@ -60,6 +60,7 @@ TEST(ValueText, ReadsEveryParameterWithItsFormatUnitAndName) {
         {"Colour +inf reads Round, not Edge", colour, inf, u"Round"},
         {"Tone 0.25 reads -50% with its sign", tone, 0.25, u"-50%"},
         {"Tone 0.5 reads 0%", tone, 0.5, u"0%"},
+        {"Tone just below centre reads 0%, never -0%", tone, 0.4985, u"0%"},
         {"Tone 0 reads -100%", tone, 0.0, u"-100%"},
         {"Tone 1 reads 100% without a plus sign", tone, 1.0, u"100%"},
         {"Low Guard 0.333 reads 33%", lowGuard, 0.333, u"33%"},

@@ -1,0 +1,161 @@
+#include "controller/controller.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "module/state_stream.h"
+#include "params/host_text.h"
+
+namespace saturate {
+
+using namespace vst;
+
+tresult Controller::queryInterface(const char* queried, void** obj) {
+    auto* main = static_cast<IEditController*>(this);
+    return answerQuery(queried, obj,
+                       {{IConnectionPoint::iid, static_cast<IConnectionPoint*>(this)},
+                        {IEditController::iid, main},
+                        {IPluginBase::iid, main},
+                        {FUnknown::iid, main}});
+}
+
+tresult Controller::initialize(FUnknown* context) {
+    hostApplication = query<IHostApplication>(context);
+    return kResultOk;
+}
+
+tresult Controller::terminate() {
+    if (!inHostCall && componentHandler) {
+        if (gestureParam >= 0) end(gestureParam);
+        componentHandler.reset();
+    }
+    ++stateSerial;
+    clearHistory();
+    gestureTainted = true;
+    peer.reset();
+    hostApplication.reset();
+    return kResultOk;
+}
+
+tresult Controller::setComponentHandler(IComponentHandler* handler) {
+    if (inHostCall) return kResultFalse;
+    if (handler == componentHandler.get()) return kResultOk;
+    if (gestureParam >= 0) end(gestureParam);  // its endEdit still goes to the old handler
+    componentHandler = IPtr<IComponentHandler>(handler);
+    return kResultOk;
+}
+
+IPlugView* Controller::createView(FIDString) { return nullptr; }
+
+tresult Controller::connect(IConnectionPoint* other) {
+    if (!other || peer) return kResultFalse;
+    peer = IPtr<IConnectionPoint>(other);
+    return kResultOk;
+}
+
+tresult Controller::disconnect(IConnectionPoint* other) {
+    if (!other || other != peer.get()) return kResultFalse;
+    peer.reset();
+    resetMeter();
+    return kResultOk;
+}
+
+int32 Controller::getParameterCount() { return paramCount; }
+
+tresult Controller::getParameterInfo(int32 param, ParameterInfo* info) {
+    if (!info || param < 0 || param >= paramCount) return kInvalidArgument;
+    *info = ParameterInfo{};
+    info->id = paramIdBase + static_cast<ParamID>(param);
+    copy(info->title, labels[param].data());
+    copy(info->shortTitle, labels[param].data());
+    copy(info->units, units[param].data());
+    info->stepCount = stepCounts[param];
+    info->defaultNormalizedValue = defaults[param];
+    info->unitId = 0;
+    info->flags = paramFlags[param];
+    return kResultOk;
+}
+
+tresult Controller::getParamStringByValue(ParamID id, ParamValue value, TChar* string) {
+    const int param = index(id);
+    if (param < 0 || !string) return kInvalidArgument;
+    char16_t text[128];
+    if (hostValueText(param, value, text, 128) < 0) text[0] = 0;
+    copy(string, text);
+    return kResultOk;
+}
+
+tresult Controller::getParamValueByString(ParamID id, TChar* string, ParamValue* value) {
+    const int param = index(id);
+    if (param < 0 || !string || !value) return kInvalidArgument;
+    std::size_t length = 0;
+    while (length < 127 && string[length]) ++length;
+    const auto parsed = parseTypedValue(param, std::u16string_view(string, length));
+    if (!parsed) return kResultFalse;
+    *value = *parsed;
+    return kResultOk;
+}
+
+ParamValue Controller::normalizedParamToPlain(ParamID id, ParamValue value) {
+    const int param = index(id);
+    return param < 0 ? 0.0 : plain(param, value);
+}
+
+ParamValue Controller::plainParamToNormalized(ParamID id, ParamValue plainValue) {
+    const int param = index(id);
+    return param < 0 ? 0.0 : normalized(param, plainValue);
+}
+
+ParamValue Controller::getParamNormalized(ParamID id) {
+    const int param = index(id);
+    return param < 0 ? 0.0 : values[param];
+}
+
+// A value reported by the host. While we are inside our own handler call it is the host echoing
+// what we sent, which is no outside change.
+tresult Controller::setParamNormalized(ParamID id, ParamValue value) {
+    const int param = index(id);
+    if (param < 0 || !std::isfinite(value)) return kInvalidArgument;
+    const double v = value < 0.0 ? 0.0 : value > 1.0 ? 1.0 : value;
+    if (!inHostCall && !(v == values[param])) {
+        ++changeSerials[param];
+        if (param == gestureParam) gestureTainted = true;
+    }
+    values[param] = v;
+    return kResultOk;
+}
+
+tresult Controller::setComponentState(IBStream* stream) {
+    ParamSet loaded = values;
+    const tresult result = saturate::state(stream, loaded, false);
+    if (result != kResultOk) return result;
+    values = loaded;
+    clearHistory();
+    gestureTainted = true;
+    ++stateSerial;
+    return kResultOk;
+}
+
+tresult Controller::getState(IBStream* stream) {
+    const tresult result = saturate::state(stream, values, true);
+    if (result != kResultOk) return result;
+    return writeTitle(stream, presetTitle);
+}
+
+tresult Controller::setState(IBStream* stream) {
+    ParamSet loaded = values;
+    const tresult result = saturate::state(stream, loaded, false);
+    if (result != kResultOk) return result;
+    std::u16string title;
+    if (readTitle(stream, title) != kResultOk) return kResultFalse;
+    values = loaded;
+    setPresetTitle(std::move(title));
+    ++stateSerial;
+    clearHistory();
+    gestureTainted = true;
+    return kResultOk;
+}
+
+void Controller::clearHistory() noexcept { historyBase = historyCount = historyPosition = 0; }
+
+}  // namespace saturate

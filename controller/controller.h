@@ -1,0 +1,120 @@
+// The edit controller: the host's view of the eighteen parameters, the controller's own state,
+// edit gestures with their undo history, presets, and the meter snapshot polled from the processor.
+// Everything runs on the host's user-interface thread; the only re-entrancy is a host calling back
+// from inside beginEdit / performEdit / endEdit.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "controller/history_entry.h"
+#include "meter/scope_block.h"
+#include "params/parameters.h"
+#include "vst/ref.h"
+
+namespace saturate {
+
+class Controller final : public vst::IEditController, public vst::IConnectionPoint, public vst::Ref<Controller> {
+public:
+    Controller() noexcept = default;
+
+    vst::tresult queryInterface(const char* queried, void** obj) override;
+    vst::uint32 addRef() override { return inc(); }
+    vst::uint32 release() override { return dec(); }
+
+    vst::tresult initialize(vst::FUnknown* context) override;
+    vst::tresult terminate() override;
+
+    vst::tresult setComponentState(vst::IBStream* stream) override;
+    vst::tresult setState(vst::IBStream* stream) override;
+    vst::tresult getState(vst::IBStream* stream) override;
+    vst::int32 getParameterCount() override;
+    vst::tresult getParameterInfo(vst::int32 paramIndex, vst::ParameterInfo* info) override;
+    vst::tresult getParamStringByValue(vst::ParamID id, vst::ParamValue value, vst::TChar* string) override;
+    vst::tresult getParamValueByString(vst::ParamID id, vst::TChar* string, vst::ParamValue* value) override;
+    vst::ParamValue normalizedParamToPlain(vst::ParamID id, vst::ParamValue value) override;
+    vst::ParamValue plainParamToNormalized(vst::ParamID id, vst::ParamValue plainValue) override;
+    vst::ParamValue getParamNormalized(vst::ParamID id) override;
+    vst::tresult setParamNormalized(vst::ParamID id, vst::ParamValue value) override;
+    vst::tresult setComponentHandler(vst::IComponentHandler* handler) override;
+    vst::IPlugView* createView(vst::FIDString name) override;
+
+    vst::tresult connect(vst::IConnectionPoint* other) override;
+    vst::tresult disconnect(vst::IConnectionPoint* other) override;
+    vst::tresult notify(vst::IMessage* message) override;
+
+    // One edit gesture on one parameter, forwarded to the host and recorded in the history.
+    bool start(int param) noexcept;
+    bool edit(int param, double value) noexcept;
+    bool end(int param) noexcept;
+    void record(const ParamSet& before, const ParamSet& after) noexcept;
+    bool applyHistory(bool redo) noexcept;
+    bool canApplyHistory(bool redo) const noexcept;
+
+    // Sends every changed parameter of a preset (not Bypass, not Oversampling) as one undoable edit.
+    void applyPreset(const ParamSet& preset) noexcept;
+    void setPresetTitle(std::u16string title) noexcept;
+
+    // Asks the processor for its latest meter data.
+    void pollMeter() noexcept;
+
+    // Read by the editor.
+    const ParamSet& currentValues() const noexcept { return values; }
+    const std::u16string& title() const noexcept { return presetTitle; }
+    std::uint64_t titleChanges() const noexcept { return titleRevision; }
+    int historySize() const noexcept { return historyCount; }
+    int historyCursor() const noexcept { return historyPosition; }
+
+    struct MeterSnapshot {
+        std::int64_t ticketCounter = 0;
+        std::int64_t acceptedTicket = 0;
+        std::int64_t meterSerial = -1;
+        std::uint64_t route = 0;
+        std::array<float, 4> meterLevels{};
+        ScopeBlock scopeBlock{};
+        std::uint64_t meterArrival = 0;  // ms tick when applied; 0 for none
+    };
+    const MeterSnapshot& meter() const noexcept { return meterState; }
+
+private:
+    friend class vst::Ref<Controller>;
+    ~Controller() = default;
+
+    // A component-handler call with the handler held, inHostCall set around it and the state serial
+    // compared afterwards. ok: the handler answered kResultOk; replaced: the state changed meanwhile.
+    struct HostCall {
+        bool ok;
+        bool replaced;
+    };
+    template <class Call>
+    HostCall guarded(Call&& call) noexcept;
+    bool beginGesture(int param) noexcept;
+    bool historySafe(const HistoryEntry& entry, const ParamSet& expected) const noexcept;
+    const HistoryEntry* historyTarget(bool redo) const noexcept;
+    bool rollBack(const HistoryEntry& entry, const ParamSet& expected, const ParamSet& target, int from) noexcept;
+    void clearHistory() noexcept;
+    void resetMeter() noexcept;
+
+    ParamSet values = defaults;
+    ChangeSerials changeSerials{};
+    std::array<HistoryEntry, historyCapacity> history{};
+    int historyBase = 0;
+    int historyCount = 0;
+    int historyPosition = 0;
+    int gestureParam = -1;
+    double gestureStart = 0.0;
+    double gestureLast = 0.0;
+    bool gestureTainted = false;
+    bool batchActive = false;
+    bool inHostCall = false;
+    std::uint64_t stateSerial = 0;
+    vst::IPtr<vst::IComponentHandler> componentHandler;
+    std::u16string presetTitle = u"Presets";
+    std::uint64_t titleRevision = 0;
+    vst::IPtr<vst::IHostApplication> hostApplication;
+    vst::IPtr<vst::IConnectionPoint> peer;
+    MeterSnapshot meterState;
+};
+
+}  // namespace saturate
