@@ -2,7 +2,8 @@
 # Installs the Debian packages the build and tests need, if any is missing.
 set -euo pipefail
 
-packages=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev clang-format)
+packages=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev clang-format googletest
+  g++-mingw-w64-x86-64 wine64)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything with warnings as errors and runs the whole test suite,
-# then runs it again built with the address and undefined-behaviour sanitizers.
+# Installs what is missing and runs every check: formatting, the release build with warnings as
+# errors and its tests, the tests again under the address and undefined-behaviour sanitizers, the
+# two-thread tests under the thread sanitizer, and the Windows build with its tests under Wine,
+# including a rendering compared with the Linux module's.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -22,3 +24,11 @@ cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTORIX_WERROR=ON 
   -DVANTORIX_SANITIZE=address,undefined >/dev/null
 cmake --build build/asan -j "$jobs"
 ctest --test-dir build/asan --output-on-failure -j "$jobs"
+
+echo "== thread sanitizer, the code that runs on two threads"
+cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTORIX_WERROR=ON -DVANTORIX_BENCH=OFF \
+  -DVANTORIX_SANITIZE=thread >/dev/null
+cmake --build build/tsan -j "$jobs" --target meter_tests controller_tests
+ctest --test-dir build/tsan --output-on-failure -R 'Concurrency|TwoThreads'
+
+bash tools/run-windows-tests.sh
