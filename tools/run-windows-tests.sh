@@ -19,7 +19,7 @@ fi
 
 echo "== Windows build, warnings as errors"
 cmake -S . -B build/win -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release -DVANTORIX_WERROR=ON \
-  -DVANTORIX_BENCH=OFF -DGTest_DIR="$PWD/build/gtest-win/install/lib/cmake/GTest" \
+  -DVANTORIX_TESTS=ON -DVANTORIX_BENCH=OFF -DGTest_DIR="$PWD/build/gtest-win/install/lib/cmake/GTest" \
   -DCMAKE_CROSSCOMPILING_EMULATOR=wine >/dev/null
 cmake --build build/win -j "$jobs"
 

@@ -359,6 +359,35 @@ TEST_F(EditHistory, AnUndoInterruptedByAReplacedStateStopsAtOnceWithoutRollBack)
     EXPECT_FALSE(controller->applyHistory(false));
 }
 
+// The host moves Tone from inside the undo's call for Drive: Tone no longer holds the value the entry
+// left there, so the undo stops before it and moves Drive back.
+TEST_F(EditHistory, AParameterMovedByTheHostDuringTheUndoStopsItAndMovesBackTheRest) {
+    controller->applyPreset(threeChanged);
+    handler->clearCalls();
+    handler->inside(Call::perform, idOf(drive), [this] { host()->setParamNormalized(idOf(tone), 0.875); });
+    EXPECT_FALSE(controller->applyHistory(false));
+    EXPECT_EQ(handler->calls(), joined({gestureCalls(drive, defaults[drive]), gestureCalls(drive, 0.5)}));
+    EXPECT_EQ(values(), with({{tone, 0.875}}, threeChanged));
+    EXPECT_EQ(controller->historyCursor(), 1);
+}
+
+// The state is replaced while a roll-back is under way: the roll-back stops there, even for a
+// parameter that the loaded state happens to leave at the value it would move back from.
+TEST_F(EditHistory, ARollBackStopsWhenTheStateIsReplacedDuringIt) {
+    const ParamSet base = with({{drive, 0.25}});
+    loadState(base);
+    controller->applyPreset(with({{drive, 0.5}, {tone, 0.75}, {lowGuard, 0.25}}, base));
+    handler->clearCalls();
+    handler->refuse(Call::end, idOf(tone));
+    // The first (refused) endEdit of Tone starts the roll-back, which opens Tone again first.
+    handler->inside(Call::end, idOf(tone),
+                    [this, base] { handler->inside(Call::begin, idOf(tone), [this, base] { loadState(base); }); });
+    EXPECT_FALSE(controller->applyHistory(false));
+    EXPECT_EQ(handler->calls(), joined({gestureCalls(drive, 0.25), gestureCalls(tone, defaults[tone]),
+                                        {{Call::begin, idOf(tone), 0.0}, {Call::end, idOf(tone), 0.0}}}));
+    EXPECT_EQ(values(), stored(base)) << "nothing may be moved over the loaded state";
+}
+
 TEST_F(EditHistory, IsRefusedFromInsideAHostCall) {
     ASSERT_TRUE(gesture(drive, {0.5}));
     bool undone = true, possible = true;

@@ -214,8 +214,10 @@ TEST_F(PresetApplication, AParameterTheHostRefusesIsLeftOutOfTheEntry) {
     }
 }
 
+// The loaded state holds Drive at the value the preset already sent, so only the stop itself keeps
+// Drive out of the history.
 TEST_F(PresetApplication, AStateReplacedDuringTheApplicationStopsItAndRecordsNothing) {
-    const ParamSet replacement = with({{drive, 0.75}, {tone, 0.25}});
+    const ParamSet replacement = with({{drive, 0.5}, {tone, 0.25}});
     handler->inside(Call::perform, idOf(tone), [&] { loadState(replacement); });
     controller->applyPreset(threeChanged);
     std::vector<Record> want{{Call::startGroup, 0, 0.0}};
@@ -224,6 +226,19 @@ TEST_F(PresetApplication, AStateReplacedDuringTheApplicationStopsItAndRecordsNot
     EXPECT_EQ(handler->calls(), want) << "Low Guard must not be sent after the state was replaced";
     EXPECT_EQ(values(), stored(replacement));
     EXPECT_EQ(controller->historySize(), 0);
+}
+
+// The host moves Drive while Tone is being sent: Drive no longer holds the preset's value and is
+// left out of the entry, so the entry can still be undone.
+TEST_F(PresetApplication, AParameterMovedByTheHostDuringALaterCallIsLeftOutOfTheEntry) {
+    handler->inside(Call::perform, idOf(tone), [this] { host()->setParamNormalized(idOf(drive), 0.875); });
+    controller->applyPreset(threeChanged);
+    EXPECT_EQ(values(), with({{drive, 0.875}}, threeChanged));
+    ASSERT_EQ(controller->historySize(), 1);
+    handler->clearCalls();
+    EXPECT_TRUE(controller->applyHistory(false));
+    EXPECT_EQ(values(), with({{drive, 0.875}}));
+    EXPECT_FALSE(touched(*handler, drive));
 }
 
 TEST_F(PresetApplication, WithoutGroupEditsThePresetIsStillAppliedAndRecorded) {
