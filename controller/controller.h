@@ -15,7 +15,9 @@
 
 namespace saturate {
 
-class Controller final : public vst::IEditController, public vst::IConnectionPoint, public vst::Ref<Controller> {
+class Controller final : public vst::IEditController,
+                         public vst::IConnectionPoint,
+                         public vst::Ref<Controller> {
 public:
     Controller() noexcept = default;
 
@@ -92,7 +94,8 @@ private:
     bool beginGesture(int param) noexcept;
     bool historySafe(const HistoryEntry& entry, const ParamSet& expected) const noexcept;
     const HistoryEntry* historyTarget(bool redo) const noexcept;
-    bool rollBack(const HistoryEntry& entry, const ParamSet& expected, const ParamSet& target, int from) noexcept;
+    bool rollBack(const HistoryEntry& entry, const ParamSet& expected, const ParamSet& target,
+                  int from) noexcept;
     void clearHistory() noexcept;
     void resetMeter() noexcept;
 

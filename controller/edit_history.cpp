@@ -116,7 +116,8 @@ const HistoryEntry* Controller::historyTarget(bool redo) const noexcept {
 // Every parameter the entry moves still holds the value it left there and was not changed from outside.
 bool Controller::historySafe(const HistoryEntry& entry, const ParamSet& expected) const noexcept {
     for (int i = 0; i < paramCount; ++i)
-        if (entry.changed(i) && (!(values[i] == expected[i]) || changeSerials[i] != entry.serials[i])) return false;
+        if (entry.changed(i) && (!(values[i] == expected[i]) || changeSerials[i] != entry.serials[i]))
+            return false;
     return true;
 }
 
@@ -145,7 +146,8 @@ bool Controller::applyHistory(bool redo) noexcept {
     for (int i = 0; i < paramCount; ++i) {
         if (!entry.changed(i)) continue;
         if (stateSerial != s0) return stop();
-        if (!(values[i] == expected[i]) || changeSerials[i] != entry.serials[i] || gestureParam >= 0 || inHostCall)
+        if (!(values[i] == expected[i]) || changeSerials[i] != entry.serials[i] || gestureParam >= 0 ||
+            inHostCall)
             return rollBack(entry, expected, wanted, i);
 
         if (componentHandler) {

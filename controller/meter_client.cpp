@@ -55,7 +55,8 @@ tresult Controller::notify(IMessage* message) {
     m.meterSerial = serial;
     m.meterArrival = tickMs();
     int64 route = 0;
-    m.route = attributes->getInt("route", route) == kResultOk && route >= 1 && route <= static_cast<int64>(largestRoute)
+    m.route = attributes->getInt("route", route) == kResultOk && route >= 1 &&
+                      route <= static_cast<int64>(largestRoute)
                   ? static_cast<std::uint64_t>(route)
                   : 0;
     m.meterLevels = levels;

@@ -9,7 +9,8 @@ using namespace vst;
 IPtr<IMessage> meterMessage(IHostApplication* host, const char* id) noexcept {
     if (!host) return {};
     void* out = nullptr;
-    if (host->createInstance(IMessage::iid.data(), IMessage::iid.data(), &out) != kResultOk || !out) return {};
+    if (host->createInstance(IMessage::iid.data(), IMessage::iid.data(), &out) != kResultOk || !out)
+        return {};
     auto message = IPtr<IMessage>::adopt(static_cast<IMessage*>(out));
     message->setMessageID(id);
     return message;

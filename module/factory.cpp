@@ -3,8 +3,8 @@
 #include <cstring>
 #include <new>
 
-#include "module/class_ids.h"
 #include "controller/controller.h"
+#include "module/class_ids.h"
 #include "processor/processor.h"
 
 namespace saturate {
@@ -35,7 +35,8 @@ void fillClass(int32 index, Info& info) noexcept {
 
 tresult Factory::queryInterface(const char* queried, void** obj) {
     auto* self = static_cast<IPluginFactory2*>(this);
-    return answerQuery(queried, obj, {{IPluginFactory::iid, self}, {IPluginFactory2::iid, self}, {FUnknown::iid, self}});
+    return answerQuery(queried, obj,
+                       {{IPluginFactory::iid, self}, {IPluginFactory2::iid, self}, {FUnknown::iid, self}});
 }
 
 tresult Factory::getFactoryInfo(PFactoryInfo* info) {

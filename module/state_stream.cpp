@@ -27,7 +27,8 @@ tresult state(IBStream* stream, ParamSet& values, bool write) noexcept {
     if (!stream) return kInvalidArgument;
     if (write) {
         auto block = encodeParamBlock(values);
-        return writeExactly(stream, block.data(), static_cast<int32>(block.size())) ? kResultOk : kResultFalse;
+        return writeExactly(stream, block.data(), static_cast<int32>(block.size())) ? kResultOk
+                                                                                    : kResultFalse;
     }
 
     std::array<std::uint8_t, paramTagSize> tag{};
@@ -37,8 +38,9 @@ tresult state(IBStream* stream, ParamSet& values, bool write) noexcept {
     std::array<std::uint8_t, paramBlockSize - paramTagSize> body{};
     const auto bodySize = static_cast<int32>(4 * count);
     if (!readExactly(stream, body.data(), bodySize)) return kResultFalse;
-    return decodeParamValues(tag, std::span(body.data(), static_cast<std::size_t>(bodySize)), values) ? kResultOk
-                                                                                                       : kResultFalse;
+    return decodeParamValues(tag, std::span(body.data(), static_cast<std::size_t>(bodySize)), values)
+               ? kResultOk
+               : kResultFalse;
 }
 
 tresult writeTitle(IBStream* stream, std::u16string_view title) noexcept {

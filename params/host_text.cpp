@@ -1,5 +1,7 @@
 #include "params/host_text.h"
 
+#include "params/text_buffer.h"
+
 #include "params/parameters.h"
 
 #include <algorithm>
@@ -64,16 +66,13 @@ Ascii asciiText(int param, double value) noexcept {
     }
 }
 
-// Widens the text with its NUL, or leaves an empty string when it cannot be written whole.
 int widen(const Ascii& text, char16_t* buffer, int capacity) noexcept {
-    if (buffer == nullptr || capacity <= 0) return -1;
-    buffer[0] = u'\0';
-    if (text.length < 0 || text.length >= capacity) return -1;
-    for (int i = 0; i < text.length; ++i)
-        buffer[i] =
-            static_cast<char16_t>(static_cast<unsigned char>(text.chars[static_cast<std::size_t>(i)]));
-    buffer[text.length] = u'\0';
-    return text.length;
+    if (text.length < 0) {  // the formatter failed or the index is unknown
+        if (buffer && capacity > 0) buffer[0] = u'\0';
+        return -1;
+    }
+    return writeText(std::string_view(text.chars.data(), static_cast<std::size_t>(text.length)), {}, buffer,
+                     capacity);
 }
 
 // ---- Typed text ------------------------------------------------------------------------------------

@@ -15,28 +15,31 @@ constexpr std::array<std::uint8_t, 3> tagPrefix{'S', 'A', 'T'};
 constexpr std::array<int, 5> generationCounts{8, 9, 11, 14, 18};
 constexpr std::uint8_t currentGeneration = '5';
 
-void putFloat(std::uint8_t* at, float f) noexcept {
-    const auto bits = std::bit_cast<std::uint32_t>(f);
+}  // namespace
+
+void encodeValue(double value, std::uint8_t* at) noexcept {
+    const auto bits = std::bit_cast<std::uint32_t>(static_cast<float>(value));
     for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>(bits >> (8 * i));
 }
 
-float getFloat(const std::uint8_t* at) noexcept {
-    std::uint32_t bits = 0;
-    for (int i = 0; i < 4; ++i) bits |= std::uint32_t{at[i]} << (8 * i);
-    return std::bit_cast<float>(bits);
+bool decodeValues(std::span<const std::uint8_t> body, ParamSet& working) noexcept {
+    const std::size_t n = std::min<std::size_t>(body.size() / 4, paramCount);
+    for (std::size_t i = 0; i < n; ++i) {
+        std::uint32_t bits = 0;
+        for (std::size_t b = 0; b < 4; ++b) bits |= std::uint32_t{body[4 * i + b]} << (8 * b);
+        const auto f = std::bit_cast<float>(bits);
+        if (!(f >= 0.0f && f <= 1.0f)) return false;  // NaN fails both comparisons
+        // A stored -0.0 would otherwise print as "-0" in readouts.
+        working[i] = f == 0.0f ? 0.0 : static_cast<double>(f);
+    }
+    return true;
 }
-
-// Finite and within 0..1; NaN fails both comparisons.
-bool storable(float f) noexcept { return f >= 0.0f && f <= 1.0f; }
-
-}  // namespace
 
 std::array<std::uint8_t, paramBlockSize> encodeParamBlock(const ParamSet& values) noexcept {
     std::array<std::uint8_t, paramBlockSize> block{};
     std::copy(tagPrefix.begin(), tagPrefix.end(), block.begin());
     block[3] = currentGeneration;
-    for (int i = 0; i < paramCount; ++i)
-        putFloat(block.data() + paramTagSize + 4 * i, static_cast<float>(values[i]));
+    for (int i = 0; i < paramCount; ++i) encodeValue(values[i], block.data() + paramTagSize + 4 * i);
     return block;
 }
 
@@ -52,12 +55,7 @@ bool decodeParamValues(std::span<const std::uint8_t, paramTagSize> tag, std::spa
     if (n == 0 || body.size() != 4 * static_cast<std::size_t>(n)) return false;
 
     ParamSet working = defaults;
-    for (int i = 0; i < n; ++i) {
-        const float f = getFloat(body.data() + 4 * i);
-        if (!storable(f)) return false;
-        // A stored -0.0 would otherwise print as "-0" in readouts.
-        working[i] = f == 0.0f ? 0.0 : static_cast<double>(f);
-    }
+    if (!decodeValues(body, working)) return false;
     if (tag[3] != currentGeneration) upgradeCuts(working);
     values = working;
     return true;

@@ -36,6 +36,13 @@ bool decodeParamValues(std::span<const std::uint8_t, paramTagSize> tag, std::spa
 
 // Turns the legacy Low Cut and High Cut switches into Cutoff Edit Target and the two cut
 // frequencies (80 Hz, 12 kHz), then clears both switches. Nothing else is touched.
+// One value as every saved record stores it: a little-endian IEEE single, rounded to nearest.
+void encodeValue(double value, std::uint8_t* at) noexcept;
+
+// The body.size() / 4 stored values into working, from index 0 on. False at the first value that is
+// not finite within 0..1 (then working may be partly written); a stored -0.0 reads as 0.
+bool decodeValues(std::span<const std::uint8_t> body, ParamSet& working) noexcept;
+
 void upgradeCuts(ParamSet& values) noexcept;
 
 }  // namespace saturate

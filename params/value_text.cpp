@@ -1,4 +1,5 @@
 #include "params/parameters.h"
+#include "params/text_buffer.h"
 
 #include <array>
 #include <cmath>
@@ -99,16 +100,12 @@ Text textOf(int param, double a) noexcept {
 
 // Widens the text into buffer with its NUL, or leaves an empty string when it cannot be written whole.
 int write(const Text& text, char16_t* buffer, int capacity) noexcept {
-    if (buffer == nullptr || capacity <= 0) return -1;
-    buffer[0] = u'\0';
-    if (text.headLength < 0) return -1;
-    const std::size_t length = static_cast<std::size_t>(text.headLength) + text.tail.size();
-    if (length >= static_cast<std::size_t>(capacity)) return -1;
-    char16_t* out = buffer;
-    for (int i = 0; i < text.headLength; ++i) *out++ = static_cast<unsigned char>(text.head[i]);
-    for (const char16_t c : text.tail) *out++ = c;
-    *out = u'\0';
-    return static_cast<int>(length);
+    if (text.headLength < 0) {  // the formatter failed or the index is unknown
+        if (buffer && capacity > 0) buffer[0] = u'\0';
+        return -1;
+    }
+    return writeText(std::string_view(text.head.data(), static_cast<std::size_t>(text.headLength)), text.tail,
+                     buffer, capacity);
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include "platform/files.h"
 
 #include <algorithm>
-#include <bit>
 #include <limits>
 #include <string>
 #include <system_error>
@@ -21,20 +20,6 @@ constexpr std::size_t prefixSize = 7;  // "VSPSET0"; the eighth byte is the vers
 constexpr std::array<std::size_t, 4> versionCounts{8, 11, 14, 18};
 constexpr std::uint8_t currentVersion = '4';
 
-void putFloat(std::uint8_t* at, float f) noexcept {
-    const auto bits = std::bit_cast<std::uint32_t>(f);
-    for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>(bits >> (8 * i));
-}
-
-float getFloat(const std::uint8_t* at) noexcept {
-    std::uint32_t bits = 0;
-    for (int i = 0; i < 4; ++i) bits |= std::uint32_t{at[i]} << (8 * i);
-    return std::bit_cast<float>(bits);
-}
-
-// Finite and within 0..1; NaN fails both comparisons, -0.0 passes.
-bool storable(float f) noexcept { return f >= 0.0f && f <= 1.0f; }
-
 // A preset never carries the host-facing switches that must not jump when a preset is applied.
 bool keptFromCaller(int param) noexcept { return param == bypass || param == oversampling; }
 
@@ -44,8 +29,7 @@ std::array<std::uint8_t, userPresetFileSize> encodeUserPreset(const ParamSet& va
     std::array<std::uint8_t, userPresetFileSize> bytes{};
     std::copy(userPresetMagic.begin(), userPresetMagic.end(), bytes.begin());
     for (int i = 0; i < paramCount; ++i) {
-        const float value = keptFromCaller(i) ? 0.0f : static_cast<float>(normal(values[i]));
-        putFloat(bytes.data() + headerSize + 4 * i, value);
+        encodeValue(keptFromCaller(i) ? 0.0 : normal(values[i]), bytes.data() + headerSize + 4 * i);
     }
     return bytes;
 }
@@ -60,12 +44,7 @@ bool decodeUserPreset(std::span<const std::uint8_t> bytes, ParamSet& values) noe
     if (bytes.size() != headerSize + 4 * n) return false;
 
     ParamSet working = defaults;
-    for (std::size_t i = 0; i < n; ++i) {
-        const float f = getFloat(bytes.data() + headerSize + 4 * i);
-        if (!storable(f)) return false;
-        // A stored -0.0 is taken as 0, so that no readout shows "-0".
-        working[i] = f == 0.0f ? 0.0 : static_cast<double>(f);
-    }
+    if (!decodeValues(bytes.subspan(headerSize), working)) return false;
     if (version != currentVersion) upgradeCuts(working);
     working[bypass] = values[bypass];
     working[oversampling] = values[oversampling];

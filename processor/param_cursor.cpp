@@ -52,7 +52,8 @@ double OutputRamp::valueAt(int32 k) noexcept {
     while (hasNext) {
         if (k < nextOffset) {
             if (previousValue == nextValue) return previousValue;
-            const double t = static_cast<double>(k - previousOffset) / static_cast<double>(nextOffset - previousOffset);
+            const double t =
+                static_cast<double>(k - previousOffset) / static_cast<double>(nextOffset - previousOffset);
             return previousValue + (nextValue - previousValue) * t;
         }
         previousOffset = nextOffset;

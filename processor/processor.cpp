@@ -85,7 +85,8 @@ tresult Processor::setActive(TBool state) {
     processing = false;
     active = state != 0;
     if (state) {
-        for (int i = 0; i < paramCount; ++i) appliedValues[i] = paramValues[i].load(std::memory_order_relaxed);
+        for (int i = 0; i < paramCount; ++i)
+            appliedValues[i] = paramValues[i].load(std::memory_order_relaxed);
         engine.prepare(sampleRate, appliedValues);
     }
     resetMeters();
@@ -130,7 +131,8 @@ tresult Processor::setupProcessing(ProcessSetup* setup) {
     if (!setup) return kInvalidArgument;
     const double rate = setup->sampleRate;
     if (!std::isfinite(rate) || rate < 8000.0 || rate > 192000.0) return kInvalidArgument;
-    if (setup->symbolicSampleSize != kSample32 && setup->symbolicSampleSize != kSample64) return kInvalidArgument;
+    if (setup->symbolicSampleSize != kSample32 && setup->symbolicSampleSize != kSample64)
+        return kInvalidArgument;
     sampleRate = rate;
     return kResultOk;
 }

@@ -32,16 +32,19 @@ public:
     vst::tresult getControllerClassId(char* classId) override;
     vst::tresult setIoMode(vst::int32 mode) override;
     vst::int32 getBusCount(vst::MediaType type, vst::BusDirection dir) override;
-    vst::tresult getBusInfo(vst::MediaType type, vst::BusDirection dir, vst::int32 index, vst::BusInfo* bus) override;
+    vst::tresult getBusInfo(vst::MediaType type, vst::BusDirection dir, vst::int32 index,
+                            vst::BusInfo* bus) override;
     vst::tresult getRoutingInfo(vst::RoutingInfo* inInfo, vst::RoutingInfo* outInfo) override;
-    vst::tresult activateBus(vst::MediaType type, vst::BusDirection dir, vst::int32 index, vst::TBool state) override;
+    vst::tresult activateBus(vst::MediaType type, vst::BusDirection dir, vst::int32 index,
+                             vst::TBool state) override;
     vst::tresult setActive(vst::TBool state) override;
     vst::tresult setState(vst::IBStream* stream) override;
     vst::tresult getState(vst::IBStream* stream) override;
 
     vst::tresult setBusArrangements(vst::SpeakerArrangement* inputs, vst::int32 numIns,
                                     vst::SpeakerArrangement* outputs, vst::int32 numOuts) override;
-    vst::tresult getBusArrangement(vst::BusDirection dir, vst::int32 index, vst::SpeakerArrangement* arr) override;
+    vst::tresult getBusArrangement(vst::BusDirection dir, vst::int32 index,
+                                   vst::SpeakerArrangement* arr) override;
     vst::tresult canProcessSampleSize(vst::int32 symbolicSampleSize) override;
     vst::uint32 getLatencySamples() override;
     vst::tresult setupProcessing(vst::ProcessSetup* setup) override;

@@ -59,12 +59,14 @@ void Processor::flushParameters(IParameterChanges* changes) noexcept {
 
 tresult Processor::process(ProcessData* data) {
     if (!data || data->numSamples < 0) return kInvalidArgument;
-    if (data->symbolicSampleSize != kSample32 && data->symbolicSampleSize != kSample64) return kInvalidArgument;
+    if (data->symbolicSampleSize != kSample32 && data->symbolicSampleSize != kSample64)
+        return kInvalidArgument;
     if (data->numSamples == 0) {
         flushParameters(data->inputParameterChanges);
         return kResultOk;
     }
-    if (!active.load(std::memory_order_relaxed) || !processing.load(std::memory_order_relaxed)) return kResultFalse;
+    if (!active.load(std::memory_order_relaxed) || !processing.load(std::memory_order_relaxed))
+        return kResultFalse;
     const int32 outputChannels = outputArrangement == kStereo ? 2 : 1;
     if (!data->outputs || data->numOutputs != 1 || data->outputs[0].numChannels != outputChannels)
         return kResultFalse;

@@ -37,10 +37,10 @@ struct Change {
 // Every kind of change a host sends: a point inside a block, a voicing switch, an Output ramp,
 // oversampling switches both ways, cuts, band weights, and bypass.
 constexpr Change schedule[] = {
-    {4, drive, 17, 0.75},           {10, colour, 0, 1.0 / 6.0},   {20, output, 100, 0.3},
-    {20, output, 200, 0.6},         {30, oversampling, 5, 1.0},   {45, tone, 64, 0.8},
-    {60, lowCutFrequency, 50, 0.3}, {60, highMix, 51, 0.4},       {90, oversampling, 0, 1.0 / 3.0},
-    {100, colour, 200, 5.0 / 6.0},  {120, compensate, 0, 1.0},    {150, oversampling, 9, 0.0},
+    {4, drive, 17, 0.75},           {10, colour, 0, 1.0 / 6.0}, {20, output, 100, 0.3},
+    {20, output, 200, 0.6},         {30, oversampling, 5, 1.0}, {45, tone, 64, 0.8},
+    {60, lowCutFrequency, 50, 0.3}, {60, highMix, 51, 0.4},     {90, oversampling, 0, 1.0 / 3.0},
+    {100, colour, 200, 5.0 / 6.0},  {120, compensate, 0, 1.0},  {150, oversampling, 9, 0.0},
     {170, bypass, 128, 1.0},
 };
 
@@ -116,8 +116,9 @@ int render(const char* modulePath, const char* outputPath) {
     for (float s : output) {
         std::uint32_t bits;
         std::memcpy(&bits, &s, 4);
-        const unsigned char bytes[4] = {static_cast<unsigned char>(bits), static_cast<unsigned char>(bits >> 8),
-                                        static_cast<unsigned char>(bits >> 16), static_cast<unsigned char>(bits >> 24)};
+        const unsigned char bytes[4] = {
+            static_cast<unsigned char>(bits), static_cast<unsigned char>(bits >> 8),
+            static_cast<unsigned char>(bits >> 16), static_cast<unsigned char>(bits >> 24)};
         file.write(reinterpret_cast<const char*>(bytes), 4);
     }
     if (!file.good()) {
@@ -130,7 +131,8 @@ int render(const char* modulePath, const char* outputPath) {
 
 bool readFloats(const char* path, std::vector<float>& out) {
     std::ifstream file(path, std::ios::binary);
-    const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(file),
+                                           std::istreambuf_iterator<char>()};
     if (!file.good() && !file.eof()) return false;
     out.resize(bytes.size() / 4);
     for (std::size_t i = 0; i < out.size(); ++i) {
@@ -165,9 +167,9 @@ int compare(const char* a, const char* b, double tolerance) {
 
 int main(int argc, char** argv) {
     if (argc == 3) return render(argv[1], argv[2]);
-    if (argc == 5 && std::strcmp(argv[1], "--compare") == 0) return compare(argv[2], argv[3], std::atof(argv[4]));
-    std::fprintf(stderr,
-                 "usage: vantorix-probe MODULE OUTPUT.f32\n"
-                 "       vantorix-probe --compare A.f32 B.f32 TOLERANCE\n");
+    if (argc == 5 && std::strcmp(argv[1], "--compare") == 0)
+        return compare(argv[2], argv[3], std::atof(argv[4]));
+    std::fprintf(stderr, "usage: vantorix-probe MODULE OUTPUT.f32\n"
+                         "       vantorix-probe --compare A.f32 B.f32 TOLERANCE\n");
     return 2;
 }

@@ -28,7 +28,9 @@ SharedLibrary SharedLibrary::open(const std::filesystem::path& file, std::string
     return library;
 }
 
-void* SharedLibrary::symbol(const char* name) const noexcept { return handle ? dlsym(handle, name) : nullptr; }
+void* SharedLibrary::symbol(const char* name) const noexcept {
+    return handle ? dlsym(handle, name) : nullptr;
+}
 
 void SharedLibrary::close() noexcept {
     if (handle) dlclose(std::exchange(handle, nullptr));

@@ -21,7 +21,8 @@ SharedLibrary::~SharedLibrary() { close(); }
 SharedLibrary SharedLibrary::open(const std::filesystem::path& file, std::string& error) {
     SharedLibrary library;
     library.handle = LoadLibraryW(file.wstring().c_str());
-    if (!library.handle) error = "cannot load " + file.string() + " (error " + std::to_string(GetLastError()) + ")";
+    if (!library.handle)
+        error = "cannot load " + file.string() + " (error " + std::to_string(GetLastError()) + ")";
     return library;
 }
 

@@ -36,11 +36,14 @@ Bytes controllerState(const ParamSet& values, std::u16string_view title) {
     return out;
 }
 
-IPtr<testhost::MemoryStream> streamOf(Bytes bytes) { return testhost::MemoryStream::create(std::move(bytes)); }
+IPtr<testhost::MemoryStream> streamOf(Bytes bytes) {
+    return testhost::MemoryStream::create(std::move(bytes));
+}
 
 ParamSet valuesOf(IEditController* controller) {
     ParamSet out{};
-    for (int i = 0; i < paramCount; ++i) out[static_cast<std::size_t>(i)] = controller->getParamNormalized(idOf(i));
+    for (int i = 0; i < paramCount; ++i)
+        out[static_cast<std::size_t>(i)] = controller->getParamNormalized(idOf(i));
     return out;
 }
 

@@ -81,7 +81,8 @@ protected:
     // A new controller and handler, for each row of a table.
     void fresh();
 
-    // One whole gesture: start, an edit per value, end. Start and every edit must succeed; returns end's result.
+    // One whole gesture: start, an edit per value, end. Start and every edit must succeed; returns end's
+    // result.
     bool gesture(int param, std::initializer_list<double> values);
     // setState with a controller state of these values and title; must succeed.
     void loadState(const ParamSet& values, std::u16string_view title = u"Presets");

@@ -17,7 +17,8 @@ constexpr double inf = std::numeric_limits<double>::infinity();
 
 // The handler calls of one whole gesture that sends one value.
 std::vector<Record> gestureCalls(int param, double value) {
-    return {{Call::begin, idOf(param), 0.0}, {Call::perform, idOf(param), value}, {Call::end, idOf(param), 0.0}};
+    return {
+        {Call::begin, idOf(param), 0.0}, {Call::perform, idOf(param), value}, {Call::end, idOf(param), 0.0}};
 }
 
 std::vector<Record> joined(std::initializer_list<std::vector<Record>> parts) {
@@ -48,7 +49,8 @@ TEST_F(EditGesture, StartIsRefusedWhileAGestureIsOpenAndForIndicesOutsideTheTabl
     ASSERT_TRUE(controller->end(drive));
     EXPECT_FALSE(controller->start(-1));
     EXPECT_FALSE(controller->start(18));
-    EXPECT_EQ(handler->calls(), (std::vector<Record>{{Call::begin, idOf(drive), 0.0}, {Call::end, idOf(drive), 0.0}}));
+    EXPECT_EQ(handler->calls(),
+              (std::vector<Record>{{Call::begin, idOf(drive), 0.0}, {Call::end, idOf(drive), 0.0}}));
 }
 
 TEST_F(EditGesture, EditAndEndOfAnotherIndexThanTheOpenOneAreRefused) {
@@ -63,7 +65,8 @@ TEST_F(EditGesture, EditAndEndOfAnotherIndexThanTheOpenOneAreRefused) {
 }
 
 TEST_F(EditGesture, SanitisesEachValueBeforeSendingAndStoringIt) {
-    const std::pair<double, double> cases[] = {{nan, 0.0}, {inf, 0.0}, {-inf, 0.0}, {-0.5, 0.0}, {1.7, 1.0}, {0.4, 0.4}};
+    const std::pair<double, double> cases[] = {{nan, 0.0},  {inf, 0.0}, {-inf, 0.0},
+                                               {-0.5, 0.0}, {1.7, 1.0}, {0.4, 0.4}};
     for (auto [sent, want] : cases) {
         ASSERT_TRUE(controller->start(drive));
         EXPECT_TRUE(controller->edit(drive, sent)) << sent;
@@ -108,7 +111,8 @@ TEST_F(EditGesture, AHostRefusalLeavesTheGestureUnrecorded) {
         EXPECT_EQ(controller->end(drive), c.ended) << c.name;
         EXPECT_EQ(values()[drive], c.stored) << c.name;
         EXPECT_EQ(controller->historySize(), 0) << c.name;
-        EXPECT_EQ(handler->count(Call::end), c.started ? 1 : 0) << c.name << ": an open gesture is always ended";
+        EXPECT_EQ(handler->count(Call::end), c.started ? 1 : 0)
+            << c.name << ": an open gesture is always ended";
         EXPECT_TRUE(controller->start(tone)) << c.name << ": no gesture may stay open";
         controller->end(tone);
     }
@@ -171,7 +175,8 @@ TEST_F(EditGesture, AStateReplacedFromInsideAHostCallStopsTheGestureUnrecorded) 
         EXPECT_FALSE(controller->end(drive)) << c.name;
         EXPECT_EQ(values(), stored(replacement)) << c.name << ": the loaded state must stand";
         EXPECT_EQ(controller->historySize(), 0) << c.name;
-        EXPECT_EQ(handler->count(Call::begin), handler->count(Call::end)) << c.name << ": every begin is ended";
+        EXPECT_EQ(handler->count(Call::begin), handler->count(Call::end))
+            << c.name << ": every begin is ended";
         EXPECT_TRUE(controller->start(tone)) << c.name << ": no gesture may stay open";
         controller->end(tone);
     }
@@ -269,8 +274,8 @@ TEST_F(EditHistory, AnEditIsUndoneOnlyIfItsParameterWasNotChangedFromOutside) {
              host()->setParamNormalized(idOf(drive), 0.5);
          },
          false},
-        {"Drive reported at the value it already has", [this] { host()->setParamNormalized(idOf(drive), 0.5); },
-         true},
+        {"Drive reported at the value it already has",
+         [this] { host()->setParamNormalized(idOf(drive), 0.5); }, true},
         {"Tone automated", [this] { host()->setParamNormalized(idOf(tone), 0.9); }, true},
         {"Drive moved and back from inside a handler call",
          [this] {
@@ -327,7 +332,8 @@ TEST_F(EditHistory, AnUndoThatFailsPartWayMovesEverythingBack) {
     const std::vector<Record> driveBack = gestureCalls(drive, 0.5);
     const RollBackCase cases[] = {
         {"beginEdit refused", Call::begin, joined({driveDone, {{Call::begin, idOf(tone), 0.0}}, driveBack})},
-        {"performEdit refused", Call::perform, joined({driveDone, gestureCalls(tone, defaults[tone]), driveBack})},
+        {"performEdit refused", Call::perform,
+         joined({driveDone, gestureCalls(tone, defaults[tone]), driveBack})},
         {"endEdit refused", Call::end,
          joined({driveDone, gestureCalls(tone, defaults[tone]), gestureCalls(tone, 0.75), driveBack})},
     };
@@ -338,7 +344,8 @@ TEST_F(EditHistory, AnUndoThatFailsPartWayMovesEverythingBack) {
         handler->clearCalls();
         handler->refuse(c.refused, idOf(tone));
         EXPECT_FALSE(controller->applyHistory(false)) << c.name;
-        EXPECT_EQ(values(), threeChanged) << c.name << ": every parameter must be back where the undo found it";
+        EXPECT_EQ(values(), threeChanged)
+            << c.name << ": every parameter must be back where the undo found it";
         EXPECT_EQ(controller->historyCursor(), 1) << c.name;
         EXPECT_EQ(handler->calls(), c.calls) << c.name;
 
@@ -353,7 +360,8 @@ TEST_F(EditHistory, AnUndoInterruptedByAReplacedStateStopsAtOnceWithoutRollBack)
     handler->clearCalls();
     handler->inside(Call::perform, idOf(tone), [&] { loadState(replacement); });
     EXPECT_FALSE(controller->applyHistory(false));
-    EXPECT_EQ(handler->calls(), joined({gestureCalls(drive, defaults[drive]), gestureCalls(tone, defaults[tone])}));
+    EXPECT_EQ(handler->calls(),
+              joined({gestureCalls(drive, defaults[drive]), gestureCalls(tone, defaults[tone])}));
     EXPECT_EQ(values(), stored(replacement));
     EXPECT_EQ(controller->historySize(), 0);
     EXPECT_FALSE(controller->applyHistory(false));
@@ -380,10 +388,12 @@ TEST_F(EditHistory, ARollBackStopsWhenTheStateIsReplacedDuringIt) {
     handler->clearCalls();
     handler->refuse(Call::end, idOf(tone));
     // The first (refused) endEdit of Tone starts the roll-back, which opens Tone again first.
-    handler->inside(Call::end, idOf(tone),
-                    [this, base] { handler->inside(Call::begin, idOf(tone), [this, base] { loadState(base); }); });
+    handler->inside(Call::end, idOf(tone), [this, base] {
+        handler->inside(Call::begin, idOf(tone), [this, base] { loadState(base); });
+    });
     EXPECT_FALSE(controller->applyHistory(false));
-    EXPECT_EQ(handler->calls(), joined({gestureCalls(drive, 0.25), gestureCalls(tone, defaults[tone]),
+    EXPECT_EQ(handler->calls(), joined({gestureCalls(drive, 0.25),
+                                        gestureCalls(tone, defaults[tone]),
                                         {{Call::begin, idOf(tone), 0.0}, {Call::end, idOf(tone), 0.0}}}));
     EXPECT_EQ(values(), stored(base)) << "nothing may be moved over the loaded state";
 }

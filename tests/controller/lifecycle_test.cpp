@@ -15,13 +15,15 @@ using testhost::MessageSink;
 using ControllerObject = HostSideTest;
 
 TEST_F(ControllerObject, AnswersItsFourInterfacesAndClearsTheOutPointerForOthers) {
-    for (const Uid* iid : {&FUnknown::iid, &IPluginBase::iid, &IEditController::iid, &IConnectionPoint::iid}) {
+    for (const Uid* iid :
+         {&FUnknown::iid, &IPluginBase::iid, &IEditController::iid, &IConnectionPoint::iid}) {
         void* out = nullptr;
         EXPECT_EQ(controller->queryInterface(iid->data(), &out), kResultOk);
         ASSERT_NE(out, nullptr);
         static_cast<FUnknown*>(out)->release();
     }
-    for (const Uid* iid : {&IComponent::iid, &IAudioProcessor::iid, &IComponentHandler::iid, &IPlugView::iid}) {
+    for (const Uid* iid :
+         {&IComponent::iid, &IAudioProcessor::iid, &IComponentHandler::iid, &IPlugView::iid}) {
         void* out = &out;
         EXPECT_EQ(controller->queryInterface(iid->data(), &out), kNoInterface);
         EXPECT_EQ(out, nullptr);
@@ -29,12 +31,15 @@ TEST_F(ControllerObject, AnswersItsFourInterfacesAndClearsTheOutPointerForOthers
 }
 
 TEST_F(ControllerObject, GivesNoViewForAnyNameButEditor) {
-    for (const char* name : {"Editor", "EDITOR", "editor ", "", "view"}) EXPECT_EQ(controller->createView(name), nullptr) << name;
+    for (const char* name : {"Editor", "EDITOR", "editor ", "", "view"})
+        EXPECT_EQ(controller->createView(name), nullptr) << name;
     EXPECT_EQ(controller->createView(nullptr), nullptr);
 }
 
 // The editor window is not part of this build yet: the one name that will create it gives null for now.
-TEST_F(ControllerObject, GivesNoEditorViewWhileTheEditorIsNotBuilt) { EXPECT_EQ(controller->createView("editor"), nullptr); }
+TEST_F(ControllerObject, GivesNoEditorViewWhileTheEditorIsNotBuilt) {
+    EXPECT_EQ(controller->createView("editor"), nullptr);
+}
 
 TEST_F(ControllerObject, InitializeHoldsOneHostReferenceAndTerminateDropsIt) {
     auto host = HostApplication::create();
@@ -43,7 +48,8 @@ TEST_F(ControllerObject, InitializeHoldsOneHostReferenceAndTerminateDropsIt) {
     EXPECT_EQ(controller->initialize(host.get()), kResultOk);
     EXPECT_EQ(countOf(host.get()), 2u) << "a second initialize must give up the first reference";
     auto notAHost = testhost::MemoryStream::create();
-    EXPECT_EQ(controller->initialize(notAHost.get()), kResultOk) << "a context without the host interface is fine";
+    EXPECT_EQ(controller->initialize(notAHost.get()), kResultOk)
+        << "a context without the host interface is fine";
     EXPECT_EQ(countOf(host.get()), 1u) << "and replaces the host held before";
     EXPECT_EQ(controller->initialize(host.get()), kResultOk);
     EXPECT_EQ(controller->terminate(), kResultOk);
@@ -94,9 +100,12 @@ using ControllerHandler = EditorSideTest;
 TEST_F(ControllerHandler, ChangingTheHandlerFromInsideAHostCallIsRefused) {
     auto second = ComponentHandler::create();
     tresult duringBegin = kResultOk, duringPerform = kResultOk, duringEnd = kResultOk;
-    handler->inside(Call::begin, idOf(drive), [&] { duringBegin = controller->setComponentHandler(second.get()); });
-    handler->inside(Call::perform, idOf(drive), [&] { duringPerform = controller->setComponentHandler(nullptr); });
-    handler->inside(Call::end, idOf(drive), [&] { duringEnd = controller->setComponentHandler(second.get()); });
+    handler->inside(Call::begin, idOf(drive),
+                    [&] { duringBegin = controller->setComponentHandler(second.get()); });
+    handler->inside(Call::perform, idOf(drive),
+                    [&] { duringPerform = controller->setComponentHandler(nullptr); });
+    handler->inside(Call::end, idOf(drive),
+                    [&] { duringEnd = controller->setComponentHandler(second.get()); });
     EXPECT_TRUE(gesture(drive, {0.5}));
     EXPECT_EQ(duringBegin, kResultFalse);
     EXPECT_EQ(duringPerform, kResultFalse);

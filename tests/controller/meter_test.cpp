@@ -44,8 +44,8 @@ bool operator==(const Snapshot& a, const Snapshot& b) { return fields(a) == fiel
 
 // The snapshot a controller starts with and returns to when disconnected.
 bool isEmpty(const Snapshot& m) {
-    return m.meterArrival == 0 && m.meterSerial == -1 && m.route == 0 && m.meterLevels == std::array<float, 4>{} &&
-           m.scopeBlock == ScopeBlock{};
+    return m.meterArrival == 0 && m.meterSerial == -1 && m.route == 0 &&
+           m.meterLevels == std::array<float, 4>{} && m.scopeBlock == ScopeBlock{};
 }
 
 // Route word of a block with the default values, stereo in and out.
@@ -190,7 +190,9 @@ TEST_P(MeterExchange, DisconnectClearsTheSnapshotButTicketsKeepRising) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Routes, MeterExchange, ::testing::Values(Route::direct, Route::proxied),
-                         [](const auto& row) { return row.param == Route::direct ? "Direct" : "ThroughHostProxies"; });
+                         [](const auto& row) {
+                             return row.param == Route::direct ? "Direct" : "ThroughHostProxies";
+                         });
 
 // ---------------------------------------------------------------------------------------------
 // The controller with a stand-in peer: the test writes the responses.
@@ -201,7 +203,8 @@ Bytes scopeBytes(std::uint32_t count, std::uint32_t micros) {
     ScopeBlock block;
     block.count = count;
     block.bucketMicros = micros;
-    for (std::uint32_t k = 0; k < count && k < scopePoints; ++k) block.points[k] = 0x0001000200030004ull * (k + 1);
+    for (std::uint32_t k = 0; k < count && k < scopePoints; ++k)
+        block.points[k] = 0x0001000200030004ull * (k + 1);
     const auto bytes = block.bytes();
     return Bytes(bytes.begin(), bytes.end());
 }
@@ -214,7 +217,8 @@ IPtr<Message> response(std::int64_t ticket, std::int64_t serial, Levels levels =
     AttributeList& a = message->attributeList();
     a.setInt("ticket", ticket);
     a.setInt("serial", serial);
-    for (int k = 0; k < 4; ++k) a.setFloat(meterKeys[static_cast<std::size_t>(k)], levels[static_cast<std::size_t>(k)]);
+    for (int k = 0; k < 4; ++k)
+        a.setFloat(meterKeys[static_cast<std::size_t>(k)], levels[static_cast<std::size_t>(k)]);
     a.setBinary("scope", scope.data(), static_cast<uint32>(scope.size()));
     a.setInt("route", route);
     return message;
@@ -429,7 +433,9 @@ TEST_F(MeterResponses, AnInvalidTraceIsZeroedWhileLevelsAndRouteStillApply) {
         {"999 microseconds per point", block(3, 999), false},
         {"3001 microseconds per point", block(3, 3001), false},
         {"no trace attribute",
-         [](std::int64_t t, std::int64_t s) { return without(response(t, s, {0.5, 0.5, 0.5, 0.5}, 0x4321), "scope"); },
+         [](std::int64_t t, std::int64_t s) {
+             return without(response(t, s, {0.5, 0.5, 0.5, 0.5}, 0x4321), "scope");
+         },
          false},
         {"a trace of the wrong kind",
          [](std::int64_t t, std::int64_t s) {
@@ -470,7 +476,9 @@ TEST_F(MeterResponses, AnInvalidTraceIsZeroedWhileLevelsAndRouteStillApply) {
 
 TEST_F(MeterResponses, ARouteOutsideItsTwentyThreeBitsIsStoredAsZero) {
     const std::pair<std::int64_t, std::uint64_t> cases[] = {
-        {0x800000, 0}, {0x7FFFFF, 0x7FFFFF}, {1, 1}, {0, 0}, {-1, 0}, {std::numeric_limits<std::int64_t>::min(), 0},
+        {0x800000, 0}, {0x7FFFFF, 0x7FFFFF},
+        {1, 1},        {0, 0},
+        {-1, 0},       {std::numeric_limits<std::int64_t>::min(), 0},
     };
     std::int64_t ticket = 0;
     for (auto [sent, kept] : cases) {
@@ -531,8 +539,8 @@ TEST_F(MeterRequests, AreAnsweredAtOnceWithEveryFieldInOrder) {
     IMessage* answer = peer->received()[0].get();
     EXPECT_STREQ(answer->getMessageID(), "DUNVESK.Saturate.Meter.Response.1");
     EXPECT_EQ(static_cast<Message*>(answer)->attributeList().keys(),
-              (std::vector<std::string>{"ticket", "serial", "input", "output", "difference", "overload", "scope",
-                                        "route"}));
+              (std::vector<std::string>{"ticket", "serial", "input", "output", "difference", "overload",
+                                        "scope", "route"}));
     EXPECT_EQ(*attribute<int64>(answer, "ticket"), 7);
     for (const char* key : meterKeys) EXPECT_EQ(*attribute<double>(answer, key), 0.0) << key;
     ASSERT_NE(attribute<std::vector<std::uint8_t>>(answer, "scope"), nullptr);
@@ -558,12 +566,9 @@ TEST_F(MeterRequests, AMalformedRequestGetsNoAnswer) {
     auto upperCase = request(3);
     upperCase->setMessageID("DUNVESK.SATURATE.METER.REQUEST.1");
     const std::pair<const char*, IPtr<Message>> cases[] = {
-        {"ticket 0", request(0)},
-        {"a negative ticket", request(-1)},
-        {"no ticket", noTicket},
-        {"a ticket of the wrong kind", floatTicket},
-        {"the response's ID", responseId},
-        {"no ID", noId},
+        {"ticket 0", request(0)},          {"a negative ticket", request(-1)},
+        {"no ticket", noTicket},           {"a ticket of the wrong kind", floatTicket},
+        {"the response's ID", responseId}, {"no ID", noId},
         {"the ID in capitals", upperCase},
     };
     const tresult results[] = {kInvalidArgument, kInvalidArgument, kInvalidArgument, kInvalidArgument,

@@ -124,7 +124,8 @@ TEST_F(ControllerValueText, FormatsEachParameterAsTheHostTableSays) {
         {"Colour shows the voicing name", colour, 0.5, u"Warm"},
         {"Bypass shows On", bypass, 1.0, u"On"},
     };
-    for (const TextCase& c : cases) EXPECT_EQ(textOf(controller.get(), idOf(c.param), c.value), c.want) << c.name;
+    for (const TextCase& c : cases)
+        EXPECT_EQ(textOf(controller.get(), idOf(c.param), c.value), c.want) << c.name;
 }
 
 TEST_F(ControllerValueText, AnUnknownIdOrANullBufferIsRefused) {

@@ -64,7 +64,8 @@ TEST(FactoryPresets, HoldTheEighteenPublishedNamesAndValuesExactly) {
         EXPECT_EQ(factoryPresets[k].name, table[k].name);
         const ParamSet want = whole(table[k]);
         for (int i = 0; i < paramCount; ++i)
-            EXPECT_EQ(factoryPresets[k].values[static_cast<std::size_t>(i)], want[static_cast<std::size_t>(i)])
+            EXPECT_EQ(factoryPresets[k].values[static_cast<std::size_t>(i)],
+                      want[static_cast<std::size_t>(i)])
                 << "parameter " << i;
     }
 }
@@ -83,7 +84,8 @@ const ParamSet pushHard = factoryPresets[13].values;
 const ParamSet threeChanged = with({{drive, 0.5}, {tone, 0.75}, {lowGuard, 0.25}});
 
 std::vector<Record> gestureCalls(int param, double value) {
-    return {{Call::begin, idOf(param), 0.0}, {Call::perform, idOf(param), value}, {Call::end, idOf(param), 0.0}};
+    return {
+        {Call::begin, idOf(param), 0.0}, {Call::perform, idOf(param), value}, {Call::end, idOf(param), 0.0}};
 }
 
 // Whether any begin, perform or end call reached the host for a parameter.
@@ -133,7 +135,8 @@ TEST_F(PresetApplication, AutomatedDriveInBetweenRefusesTheWholeUndo) {
 }
 
 TEST_F(PresetApplication, InitializeLeavesBypassAndOversamplingAlone) {
-    for (auto [param, value] : {std::pair{bypass, 1.0}, {oversampling, 1.0}, {drive, 0.9}, {colour, 1.0}, {boost, 0.3}})
+    for (auto [param, value] :
+         {std::pair{bypass, 1.0}, {oversampling, 1.0}, {drive, 0.9}, {colour, 1.0}, {boost, 0.3}})
         ASSERT_EQ(host()->setParamNormalized(idOf(param), value), kResultOk);
     controller->applyPreset(factoryPresets[0].values);
     EXPECT_EQ(values(), with({{bypass, 1.0}, {oversampling, 1.0}}));
@@ -221,7 +224,8 @@ TEST_F(PresetApplication, AStateReplacedDuringTheApplicationStopsItAndRecordsNot
     handler->inside(Call::perform, idOf(tone), [&] { loadState(replacement); });
     controller->applyPreset(threeChanged);
     std::vector<Record> want{{Call::startGroup, 0, 0.0}};
-    for (const auto& calls : {gestureCalls(drive, 0.5), gestureCalls(tone, 0.75)}) want.insert(want.end(), calls.begin(), calls.end());
+    for (const auto& calls : {gestureCalls(drive, 0.5), gestureCalls(tone, 0.75)})
+        want.insert(want.end(), calls.begin(), calls.end());
     want.push_back({Call::finishGroup, 0, 0.0});
     EXPECT_EQ(handler->calls(), want) << "Low Guard must not be sent after the state was replaced";
     EXPECT_EQ(values(), stored(replacement));
@@ -306,8 +310,13 @@ using PresetTitle = EditorSideTest;
 TEST_F(PresetTitle, CountsOnlyRealChangesCaseIncluded) {
     EXPECT_EQ(controller->title(), u"Presets");
     const std::pair<std::u16string, std::uint64_t> steps[] = {
-        {u"Presets", 0}, {u"Vocal / Warm Lead", 1}, {u"Vocal / Warm Lead", 1}, {u"vocal / warm lead", 2},
-        {u"", 3},        {u"", 3},                  {u"Presets", 4},
+        {u"Presets", 0},
+        {u"Vocal / Warm Lead", 1},
+        {u"Vocal / Warm Lead", 1},
+        {u"vocal / warm lead", 2},
+        {u"", 3},
+        {u"", 3},
+        {u"Presets", 4},
     };
     for (const auto& [title, revision] : steps) {
         controller->setPresetTitle(title);

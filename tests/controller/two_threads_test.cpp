@@ -43,7 +43,8 @@ TEST_F(TwoThreads, ProcessingRunsWhileTheOtherThreadPollsLoadsSavesAndEdits) {
     ASSERT_TRUE(processor && point);
     ASSERT_EQ(component->initialize(hostApp.get()), kResultOk);
     ASSERT_EQ(controller->initialize(hostApp.get()), kResultOk);
-    auto connection = std::make_unique<testhost::Connection>(point.get(), controller.get(), testhost::Route::proxied);
+    auto connection =
+        std::make_unique<testhost::Connection>(point.get(), controller.get(), testhost::Route::proxied);
     ASSERT_TRUE(connection->ok());
     handler->echoInto(host());
     ProcessSetup setup{0, kSample32, 256, 48000.0};
@@ -79,10 +80,12 @@ TEST_F(TwoThreads, ProcessingRunsWhileTheOtherThreadPollsLoadsSavesAndEdits) {
         controller->pollMeter();
         const Controller::MeterSnapshot& m = controller->meter();
         if (m.acceptedTicket != m.ticketCounter) ++unanswered;
-        if (m.scopeBlock.count > 108 || (m.scopeBlock.count > 0 && m.scopeBlock.bucketMicros != 2000)) ++badTraces;
+        if (m.scopeBlock.count > 108 || (m.scopeBlock.count > 0 && m.scopeBlock.bucketMicros != 2000))
+            ++badTraces;
         for (std::uint32_t k = 0; k < m.scopeBlock.count; ++k) {
             const TracePoint p = unpackTracePoint(m.scopeBlock.points[k]);
-            if (p.dryLow < -4097 || p.dryHigh > 4097 || p.dryLow > p.dryHigh || p.outLow > p.outHigh) ++badTraces;
+            if (p.dryLow < -4097 || p.dryHigh > 4097 || p.dryLow > p.dryHigh || p.outLow > p.outHigh)
+                ++badTraces;
         }
 
         // The processor's state, saved while the audio thread writes its values, must be one whole
@@ -94,7 +97,8 @@ TEST_F(TwoThreads, ProcessingRunsWhileTheOtherThreadPollsLoadsSavesAndEdits) {
         if (!knownDrive(controller->currentValues()[drive])) ++foreignDrives;
 
         if (round % 3 == 0) {
-            auto load = streamOf(paramBlock(with({{drive, uiDrives[round % 2]}, {tone, 0.25 + (round % 4) * 0.125}})));
+            auto load = streamOf(
+                paramBlock(with({{drive, uiDrives[round % 2]}, {tone, 0.25 + (round % 4) * 0.125}})));
             if (component->setState(load.get()) != kResultOk) ++badStates;
         }
         controller->setParamNormalized(idOf(lowGuard), (round % 7) / 7.0);

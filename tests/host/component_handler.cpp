@@ -8,7 +8,9 @@ using namespace vst;
 
 namespace {
 
-bool matches(ParamID wanted, ParamID id) noexcept { return wanted == ComponentHandler::anyParam || wanted == id; }
+bool matches(ParamID wanted, ParamID id) noexcept {
+    return wanted == ComponentHandler::anyParam || wanted == id;
+}
 
 }  // namespace
 
@@ -32,7 +34,8 @@ void ComponentHandler::inside(Call kind, ParamID id, std::function<void()> actio
 }
 
 int ComponentHandler::count(Call kind) const noexcept {
-    return static_cast<int>(std::count_if(log.begin(), log.end(), [&](const Record& r) { return r.kind == kind; }));
+    return static_cast<int>(
+        std::count_if(log.begin(), log.end(), [&](const Record& r) { return r.kind == kind; }));
 }
 
 bool ComponentHandler::refused(Call kind, ParamID id) const {

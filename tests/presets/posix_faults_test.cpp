@@ -23,21 +23,13 @@ namespace saturate {
 namespace {
 
 namespace fs = std::filesystem;
+using test::bytesOf;
 using test::namesIn;
 using test::readBytes;
 using test::temporaryNamesIn;
 using test::writeBytes;
 
-ParamSet valuesWithDrive(double level) {
-    ParamSet values = defaults;
-    values[drive] = level;
-    return values;
-}
-
-std::vector<std::uint8_t> bytesOf(const ParamSet& values) {
-    const auto bytes = encodeUserPreset(values);
-    return {bytes.begin(), bytes.end()};
-}
+ParamSet valuesWithDrive(double level) { return test::withValue(drive, level); }
 
 // Runs `work` in a child process and returns its exit code, or -1 when it did not exit normally
 // (killed by a signal, such as the alarm that bounds a hang).

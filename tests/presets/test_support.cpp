@@ -1,6 +1,7 @@
 #include "test_support.h"
 
 #include "platform/files.h"
+#include "presets/user_preset_file.h"
 
 #include <algorithm>
 #include <bit>
@@ -87,5 +88,10 @@ ScopedEnvironment::ScopedEnvironment(const char* variable, std::optional<std::st
 }
 
 ScopedEnvironment::~ScopedEnvironment() { setVariable(name, previous); }
+
+std::vector<std::uint8_t> bytesOf(const ParamSet& values) {
+    const auto bytes = encodeUserPreset(values);
+    return {bytes.begin(), bytes.end()};
+}
 
 }  // namespace saturate::test

@@ -40,6 +40,16 @@ std::vector<fs::path> namesIn(const fs::path& folder);
 // Names in `folder` that a save uses for its temporary file.
 std::vector<fs::path> temporaryNamesIn(const fs::path& folder);
 
+// The defaults with one parameter changed.
+inline ParamSet withValue(int param, double value) {
+    ParamSet values = defaults;
+    values[param] = value;
+    return values;
+}
+
+// The bytes the writer stores for values.
+std::vector<std::uint8_t> bytesOf(const ParamSet& values);
+
 // A preset file image: "VSPSET0", the version digit, then the given floats (little-endian).
 std::vector<std::uint8_t> presetBytes(char version, std::span<const float> values);
 

@@ -14,21 +14,13 @@ namespace saturate {
 namespace {
 
 namespace fs = std::filesystem;
+using test::bytesOf;
 using test::namesIn;
 using test::readBytes;
 using test::temporaryNamesIn;
 using test::writeBytes;
 
-ParamSet valuesWithTone(double level) {
-    ParamSet values = defaults;
-    values[tone] = level;
-    return values;
-}
-
-std::vector<std::uint8_t> bytesOf(const ParamSet& values) {
-    const auto bytes = encodeUserPreset(values);
-    return {bytes.begin(), bytes.end()};
-}
+ParamSet valuesWithTone(double level) { return test::withValue(tone, level); }
 
 std::vector<fs::path> fileNames(const std::vector<fs::path>& files) {
     std::vector<fs::path> names;
