@@ -83,14 +83,26 @@ private:
     friend class vst::Ref<Controller>;
     ~Controller() = default;
 
-    // A component-handler call with the handler held, inHostCall set around it and the state serial
-    // compared afterwards. ok: the handler answered kResultOk; replaced: the state changed meanwhile.
+    // A call to one of the host's handlers with the handler held, inHostCall set around it and the
+    // state serial compared afterwards. ok: the handler answered kResultOk; replaced: the state
+    // changed meanwhile.
     struct HostCall {
         bool ok;
         bool replaced;
     };
+    template <class Handler, class Call>
+    HostCall guarded(Handler& handler, Call&& call) noexcept {
+        const vst::IPtr<Handler> held(&handler);
+        const std::uint64_t before = stateSerial;
+        inHostCall = true;
+        const vst::tresult result = call(handler);
+        inHostCall = false;
+        return {result == vst::kResultOk, stateSerial != before};
+    }
     template <class Call>
-    HostCall guarded(Call&& call) noexcept;
+    HostCall guarded(Call&& call) noexcept {
+        return guarded(*componentHandler, call);
+    }
     bool beginGesture(int param) noexcept;
     bool historySafe(const HistoryEntry& entry, const ParamSet& expected) const noexcept;
     const HistoryEntry* historyTarget(bool redo) const noexcept;

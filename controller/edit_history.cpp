@@ -13,16 +13,6 @@ ParamID idOf(int param) noexcept { return paramIdBase + static_cast<ParamID>(par
 
 }  // namespace
 
-template <class Call>
-Controller::HostCall Controller::guarded(Call&& call) noexcept {
-    IPtr<IComponentHandler> handler = componentHandler;  // kept alive for the call
-    const std::uint64_t before = stateSerial;
-    inHostCall = true;
-    const tresult result = call(*handler);
-    inHostCall = false;
-    return {result == kResultOk, stateSerial != before};
-}
-
 // Opens a gesture: beginEdit to the host, then the gesture fields. False when the host refused;
 // a state replaced during the call closes the gesture again unrecorded.
 bool Controller::beginGesture(int param) noexcept {

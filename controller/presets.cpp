@@ -13,7 +13,8 @@ void Controller::applyPreset(const ParamSet& preset) noexcept {
 
     IPtr<IComponentHandler2> group = query<IComponentHandler2>(componentHandler.get());
     batchActive = true;
-    const bool grouped = group && group->startGroupEdit() == kResultOk;
+    const bool grouped =
+        group && guarded(*group, [](IComponentHandler2& h) { return h.startGroupEdit(); }).ok;
 
     const std::uint64_t s0 = stateSerial;
     for (int i = 0; i < paramCount && stateSerial == s0; ++i) {
@@ -29,7 +30,7 @@ void Controller::applyPreset(const ParamSet& preset) noexcept {
         }
     }
 
-    if (grouped) group->finishGroupEdit();
+    if (grouped) guarded(*group, [](IComponentHandler2& h) { return h.finishGroupEdit(); });
     batchActive = false;
     if (stateSerial != s0) return;
     for (int i = 0; i < paramCount; ++i)

@@ -30,7 +30,7 @@ TEST_F(ControllerObject, AnswersItsFourInterfacesAndClearsTheOutPointerForOthers
     }
 }
 
-TEST_F(ControllerObject, GivesNoViewForAnyNameButEditor) {
+TEST_F(ControllerObject, GivesNoViewForAnyOtherNameThanLowerCaseEditor) {
     for (const char* name : {"Editor", "EDITOR", "editor ", "", "view"})
         EXPECT_EQ(controller->createView(name), nullptr) << name;
     EXPECT_EQ(controller->createView(nullptr), nullptr);

@@ -9,6 +9,8 @@
 #include <limits>
 #include <memory>
 #include <tuple>
+#include <type_traits>
+#include <variant>
 
 #include "meter/meter_messages.h"
 #include "meter/meter_word.h"

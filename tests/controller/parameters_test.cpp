@@ -1,8 +1,11 @@
 // The eighteen parameters as a host sees them through the controller: parameter infos, value texts,
 // typed values, plain conversions and the values the host reports. The text functions themselves
 // are tested exhaustively with the parameter model; here only the plumbing around them counts.
+#include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
+#include <iterator>
 #include <limits>
 #include <string>
 
