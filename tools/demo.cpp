@@ -1,12 +1,16 @@
 // Renders a generated drums-and-sweep signal through the signal path with a few settings, writes
 // WAV files into a folder (default "out") and prints peak and RMS of input and output per setting.
+// With --write-input FILE [SECONDS] it only writes the generated signal (default six seconds), as
+// the input of other renders.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dsp/engine.h"
@@ -77,6 +81,25 @@ std::vector<float> render(const std::vector<double>& input, double fs, const Par
 }  // namespace
 
 int main(int argc, char** argv) {
+    constexpr double fs = 48000.0;
+    double seconds = 6.0;
+    if ((argc == 3 || argc == 4) && std::string_view(argv[1]) == "--write-input") {
+        if (argc == 4) seconds = std::atof(argv[3]);
+        if (!(seconds > 0.0 && seconds <= 3600.0)) {
+            std::fprintf(stderr,
+                         "--write-input FILE [SECONDS]: SECONDS must be a number from above 0 to 3600\n");
+            return 2;
+        }
+        const std::vector<double> signal = tools::drumsAndSweep(fs, seconds);
+        const std::vector<float> samples(signal.begin(), signal.end());
+        if (auto problem = tools::writeWav(argv[2], samples, 2, 48000); !problem.empty()) {
+            std::fprintf(stderr, "%s\n", problem.c_str());
+            return 1;
+        }
+        std::printf("wrote %s: %g seconds of drums over a sine sweep, stereo, 48 kHz, 32-bit float\n",
+                    argv[2], seconds);
+        return 0;
+    }
     const std::filesystem::path folder = argc > 1 ? argv[1] : "out";
     std::error_code error;
     std::filesystem::create_directories(folder, error);
@@ -86,7 +109,6 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    constexpr double fs = 48000.0;
     const std::vector<double> input = tools::drumsAndSweep(fs, 6.0);
     const std::vector<float> inputFloat(input.begin(), input.end());
     if (auto problem = tools::writeWav(folder / "input.wav", inputFloat, 2, 48000); !problem.empty()) {

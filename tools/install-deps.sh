@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and tests need, if any is missing.
 set -euo pipefail
 
-packages=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev clang-format googletest
+packages=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev clang-format googletest libsndfile1-dev pkg-config
   g++-mingw-w64-x86-64 wine64)
 
 missing=()

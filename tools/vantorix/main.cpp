@@ -1,0 +1,358 @@
+// vantorix: a command-line host for the VANTORIX plug-in. It loads the built bundle through the
+// module's exported functions, as a DAW does, and renders audio files through it (`render`),
+// describes what a host sees (`info`) and lists the presets (`presets`).
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "controller/factory_presets.h"
+#include "platform/files.h"
+#include "presets/user_preset_file.h"
+#include "presets/user_preset_library.h"
+#include "tools/vantorix/audio_file.h"
+#include "tools/vantorix/automation.h"
+#include "tools/vantorix/failure.h"
+#include "tools/vantorix/plugin_host.h"
+#include "tools/vantorix/render.h"
+#include "tools/vantorix/text.h"
+
+#ifndef VANTORIX_DEFAULT_BUNDLE
+#define VANTORIX_DEFAULT_BUNDLE "VANTORIX.vst3"
+#endif
+
+namespace saturate::cli {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace vst;
+
+constexpr char usage[] =
+    R"(vantorix: renders audio files through the VANTORIX plug-in, loaded from its bundle as a DAW loads it.
+
+usage:
+  vantorix render IN OUT [options]   process the audio file IN into OUT
+  vantorix info                      the plug-in's factory, classes and parameters as a host sees them
+  vantorix presets                   the factory presets and the user presets
+  vantorix --help                    this text
+
+render options:
+  --preset NAME        a factory preset, or a user preset by name (see vantorix presets)
+  --preset-file FILE   a user preset file (.vantorixpreset)
+  --set NAME=TEXT      a parameter by its title and a value text the plug-in reads, for example
+                       Drive=12, Colour=Tape, Oversampling=8x, "High Cut Frequency=12 kHz";
+                       may be repeated, and applies after the preset
+  --block N            samples per process call, 1 to 65536 (default 512)
+  --precision 32|64    sample size handed to the plug-in (default 32)
+  --keep-latency       keep the plug-in's latency at the start: OUT is longer than IN by it
+                       (by default OUT lines up with IN and has exactly its length)
+  --automation FILE    changes during the render, one "seconds,parameter,value-text" per line,
+                       applied at their exact sample, for example 2.5,Drive,18
+
+every command:
+  --plugin PATH        the bundle folder (VANTORIX.vst3) or its module file
+                       (default: )" VANTORIX_DEFAULT_BUNDLE R"()
+
+IN may be any file libsndfile reads (WAV, FLAC, AIFF, Ogg Vorbis, ...), mono or stereo, 8000 to
+192000 Hz. OUT's extension picks its format: .wav, .flac, .aif/.aiff or .ogg (none: IN's format).
+Float samples stay float in WAV and AIFF, other samples become 24-bit PCM; Ogg is Vorbis.
+)";
+
+struct Arguments {
+    std::string command;
+    std::vector<std::string> positional;
+    fs::path plugin = VANTORIX_DEFAULT_BUNDLE;
+    std::optional<std::string> preset;
+    std::optional<fs::path> presetFile, automation;
+    std::vector<std::string> sets;
+    int block = 512;
+    bool wide = false, keepLatency = false, help = false;
+};
+
+[[noreturn]] void usageError(const std::string& message) {
+    throw Failure(message + "\nsee: vantorix --help", exitUsage);
+}
+
+int wholeNumber(const std::string& option, const std::string& text, int low, int high) {
+    std::size_t used = 0;
+    long value = 0;
+    try {
+        value = std::stol(text, &used);
+    } catch (const std::exception&) { used = 0; }
+    if (used != text.size() || text.empty() || value < low || value > high)
+        usageError(option + " takes a whole number from " + std::to_string(low) + " to " +
+                   std::to_string(high) + ", not '" + text + "'");
+    return static_cast<int>(value);
+}
+
+Arguments parse(int argc, char** argv) {
+    Arguments args;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        std::optional<std::string> attached;
+        if (arg.rfind("--", 0) == 0 && arg.find('=') != std::string::npos && arg != "--set") {
+            attached = arg.substr(arg.find('=') + 1);
+            arg = arg.substr(0, arg.find('='));
+        }
+        auto value = [&]() -> std::string {
+            if (attached) return *attached;
+            if (i + 1 >= argc) usageError(arg + " needs a value");
+            return argv[++i];
+        };
+        auto flag = [&] {
+            if (attached) usageError(arg + " takes no value");
+        };
+        if (arg == "--help" || arg == "-h" || arg == "help") {
+            args.help = true;
+        } else if (arg == "--plugin") {
+            args.plugin = value();
+        } else if (arg == "--preset") {
+            args.preset = value();
+        } else if (arg == "--preset-file") {
+            args.presetFile = fs::path(value());
+        } else if (arg == "--set") {
+            args.sets.push_back(value());
+        } else if (arg == "--block") {
+            args.block = wholeNumber("--block", value(), 1, 65536);
+        } else if (arg == "--precision") {
+            const std::string bits = value();
+            if (bits != "32" && bits != "64") usageError("--precision takes 32 or 64, not '" + bits + "'");
+            args.wide = bits == "64";
+        } else if (arg == "--keep-latency") {
+            flag();
+            args.keepLatency = true;
+        } else if (arg == "--automation") {
+            args.automation = fs::path(value());
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            usageError("unknown option '" + arg + "'");
+        } else if (args.command.empty()) {
+            args.command = arg;
+        } else {
+            args.positional.push_back(arg);
+        }
+    }
+    return args;
+}
+
+std::string hex(const char* bytes, std::size_t count) {
+    std::string out;
+    char digits[3];
+    for (std::size_t i = 0; i < count; ++i) {
+        std::snprintf(digits, sizeof digits, "%02X", static_cast<unsigned char>(bytes[i]));
+        out += digits;
+    }
+    return out;
+}
+
+std::string flagNames(std::int32_t flags) {
+    std::vector<std::string> names;
+    if (flags & flagAutomatable) names.push_back("automatable");
+    if (flags & flagReadOnly) names.push_back("read-only");
+    if (flags & flagHidden) names.push_back("hidden");
+    if (flags & flagList) names.push_back("list");
+    if (flags & flagBypass) names.push_back("bypass");
+    return names.empty() ? "none" : joined(names, ", ");
+}
+
+int info(const Arguments& args) {
+    PluginHost host(args.plugin);
+    std::printf("module    %s\n", host.modulePath().c_str());
+    PFactoryInfo factory{};
+    host.factory()->getFactoryInfo(&factory);
+    std::printf("factory   %s, %s%s%s, flags %d%s\n", factory.vendor, factory.url, *factory.email ? ", " : "",
+                factory.email, factory.flags, factory.flags & kUnicodeFactory ? " (unicode texts)" : "");
+    IPtr<IPluginFactory2> factory2 = query<IPluginFactory2>(host.factory());
+    for (int32 i = 0; i < host.factory()->countClasses(); ++i) {
+        PClassInfo2 c{};
+        if (factory2 && factory2->getClassInfo2(i, &c) == kResultOk) {
+            std::printf("class %d   %s | %s | %s | version %s | %s | cardinality %d | ID %s\n", i, c.name,
+                        c.category, c.subCategories, c.version, c.sdkVersion, c.cardinality,
+                        hex(c.cid, sizeof c.cid).c_str());
+        } else {
+            PClassInfo plain{};
+            if (host.factory()->getClassInfo(i, &plain) == kResultOk)
+                std::printf("class %d   %s | %s | ID %s\n", i, plain.name, plain.category,
+                            hex(plain.cid, sizeof plain.cid).c_str());
+        }
+    }
+    BusInfo in{}, out{};
+    host.component()->getBusInfo(kAudio, kInput, 0, &in);
+    host.component()->getBusInfo(kAudio, kOutput, 0, &out);
+    std::printf(
+        "processor buses \"%s\" in and \"%s\" out, mono or stereo; 32-bit samples %s, 64-bit %s; latency %u "
+        "samples; tail %u samples at 48000 Hz\n",
+        toUtf8(in.name).c_str(), toUtf8(out.name).c_str(),
+        host.processor()->canProcessSampleSize(kSample32) == kResultTrue ? "yes" : "no",
+        host.processor()->canProcessSampleSize(kSample64) == kResultTrue ? "yes" : "no", host.latency(),
+        host.processor()->getTailSamples());
+    std::printf("\nparameters (%zu)\n", host.parameters().size());
+    std::printf("  %-10s  %-20s  %-5s  %5s  %-22s  %s\n", "ID", "title", "units", "steps", "default",
+                "flags");
+    for (const ParameterEntry& p : host.parameters()) {
+        char defaultText[64];
+        std::snprintf(defaultText, sizeof defaultText, "%.4f (%s)", p.defaultValue,
+                      host.textOf(p, p.defaultValue).c_str());
+        std::printf("  0x%08X  %-20s  %-5s  %5d  %-22s  %s\n", p.id, p.title.c_str(),
+                    std::string(trim(p.units)).c_str(), p.stepCount, defaultText, flagNames(p.flags).c_str());
+    }
+    return 0;
+}
+
+struct UserPreset {
+    std::string name;
+    fs::path file;
+};
+
+std::vector<UserPreset> userPresets(const fs::path& folder) {
+    std::vector<UserPreset> found;
+    if (folder.empty()) return found;
+    for (const fs::path& file : listedUserPresets(folder))
+        found.push_back({toUtf8(platform::displayName(file.stem())), file});
+    return found;
+}
+
+int presets() {
+    std::printf("factory presets (%zu)\n", factoryPresets.size());
+    for (std::size_t i = 0; i < factoryPresets.size(); ++i)
+        std::printf("  %2zu  %s\n", i, toUtf8(factoryPresets[i].name).c_str());
+    const fs::path folder = userPresetDirectory();
+    std::error_code error;
+    if (folder.empty()) {
+        std::printf("\nuser presets: none (no per-user data folder: HOME, XDG_DATA_HOME and LOCALAPPDATA are "
+                    "unset)\n");
+    } else if (!fs::is_directory(folder, error)) {
+        std::printf("\nuser presets: none (the folder %s does not exist)\n", folder.c_str());
+    } else {
+        const std::vector<UserPreset> found = userPresets(folder);
+        std::printf("\nuser presets in %s (%zu)\n", folder.c_str(), found.size());
+        for (const UserPreset& p : found) std::printf("  %s\n", p.name.c_str());
+    }
+    return 0;
+}
+
+// The preset the options ask for: its values and its title. Factory names first, then the user
+// presets of the library; names compare ignoring case.
+std::optional<std::pair<ParamSet, std::u16string>> chosenPreset(const Arguments& args) {
+    if (args.preset && args.presetFile) usageError("give either --preset or --preset-file, not both");
+    if (args.presetFile) {
+        const fs::path& file = *args.presetFile;
+        std::error_code error;
+        if (!fs::is_regular_file(file, error))
+            throw Failure("cannot read the preset file '" + file.string() + "': there is no such file");
+        ParamSet values = defaults;
+        if (!loadUserPreset(file, values))
+            throw Failure(
+                "'" + file.string() +
+                "' is not a VANTORIX user preset: a preset file is 40 to 80 bytes beginning with VSPSET0 "
+                "and a version digit, as the plug-in's editor saves it (.vantorixpreset)");
+        return std::pair{values, platform::displayName(file.stem())};
+    }
+    if (!args.preset) return std::nullopt;
+    std::vector<std::string> names;
+    for (const FactoryPreset& p : factoryPresets) {
+        if (sameIgnoringCase(toUtf8(p.name), *args.preset))
+            return std::pair{p.values, std::u16string(p.name)};
+        names.push_back(quote(toUtf8(p.name)));
+    }
+    for (const UserPreset& p : userPresets(userPresetDirectory())) {
+        if (!sameIgnoringCase(p.name, *args.preset)) {
+            names.push_back(quote(p.name) + " (user)");
+            continue;
+        }
+        ParamSet values = defaults;
+        if (!loadUserPreset(p.file, values))
+            throw Failure("cannot read the user preset '" + p.file.string() + "'");
+        return std::pair{values, toUtf16(p.name)};
+    }
+    throw Failure("unknown preset '" + *args.preset + "'. The presets are: " + joined(names) +
+                  ". A preset file can be given with --preset-file FILE");
+}
+
+extern "C" void onSignal(int) { requestStop(); }
+
+int render(const Arguments& args) {
+    if (args.positional.size() != 2)
+        usageError("render needs an input and an output file: vantorix render IN OUT [options]");
+    const fs::path inPath = args.positional[0], outPath = args.positional[1];
+
+    // Everything that can be checked without the plug-in is checked before it is loaded.
+    InputAudio input(inPath);
+    const int format = outputFormat(outPath, input.format(), input.channels(), input.sampleRate());
+    const auto preset = chosenPreset(args);
+    const std::vector<AutomationLine> lines =
+        args.automation ? readAutomation(*args.automation) : std::vector<AutomationLine>{};
+    for (const std::string& set : args.sets)
+        if (set.find('=') == std::string::npos)
+            usageError("--set takes NAME=TEXT, for example --set Drive=12, not '" + set + "'");
+
+    PluginHost host(args.plugin);
+    if (preset) host.loadPreset(preset->first, preset->second);
+    for (const std::string& set : args.sets) {
+        const std::string name(trim(set.substr(0, set.find('=')))), text(trim(set.substr(set.find('=') + 1)));
+        const ParameterEntry& entry = host.parameter(name);
+        host.setValue(entry, host.valueOf(entry, text));
+    }
+    const std::string automationName = args.automation ? args.automation->string() : "";
+    const std::vector<AutomationPoint> automation = resolveAutomation(lines, automationName, host, input);
+
+    RenderOptions options;
+    options.blockSize = args.block;
+    options.wide = args.wide;
+    options.keepLatency = args.keepLatency;
+    options.progress = ::isatty(STDERR_FILENO) != 0;
+    char length[64];
+    std::snprintf(length, sizeof length, "%lld frames (%.3f s)", static_cast<long long>(input.frames()),
+                  static_cast<double>(input.frames()) / input.sampleRate());
+    options.inputLabel = inPath.string() + ": " + describeFormat(input.format()) + ", " +
+                         (input.channels() == 2 ? "stereo, " : "mono, ") +
+                         std::to_string(input.sampleRate()) + " Hz, " + length;
+    options.outputLabel = outPath.string() + ": " + describeFormat(format);
+    std::vector<std::string> changed;
+    for (const ParameterEntry& p : host.parameters())
+        if (p.settable() && host.textOf(p, host.value(p)) != host.textOf(p, p.defaultValue))
+            changed.push_back(p.title + " " + host.textOf(p, host.value(p)));
+    options.settings = preset ? "preset '" + toUtf8(preset->second) + "'; " : "";
+    options.settings += changed.empty() ? "all parameters at their defaults" : joined(changed);
+
+    // From here on Ctrl-C stops the render at the next block and removes the unfinished file.
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+    OutputAudio output(outPath, format, input.channels(), input.sampleRate());
+    host.start({static_cast<double>(input.sampleRate()), input.channels(), args.wide, args.block});
+    cli::render(host, input, output, automation, options, stdout);
+    return 0;
+}
+
+int run(int argc, char** argv) {
+    const Arguments args = parse(argc, argv);
+    if (args.help || args.command.empty()) {
+        std::fputs(usage, args.help ? stdout : stderr);
+        return args.help ? 0 : exitUsage;
+    }
+    if (args.command != "render" && args.command != "info" && args.command != "presets")
+        usageError("unknown command '" + args.command + "'; the commands are render, info and presets");
+    if (args.command == "render") return render(args);
+    if (!args.positional.empty()) usageError(args.command + " takes no further arguments");
+    return args.command == "info" ? info(args) : presets();
+}
+
+}  // namespace
+}  // namespace saturate::cli
+
+int main(int argc, char** argv) {
+    try {
+        return saturate::cli::run(argc, argv);
+    } catch (const saturate::cli::Failure& failure) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "vantorix: %s\n", failure.what());
+        return failure.exitCode();
+    } catch (const std::exception& error) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "vantorix: %s\n", error.what());
+        return saturate::cli::exitFailure;
+    }
+}
