@@ -67,12 +67,10 @@ Ascii asciiText(int param, double value) noexcept {
 }
 
 int widen(const Ascii& text, char16_t* buffer, int capacity) noexcept {
-    if (text.length < 0) {  // the formatter failed or the index is unknown
-        if (buffer && capacity > 0) buffer[0] = u'\0';
-        return -1;
-    }
-    return writeText(std::string_view(text.chars.data(), static_cast<std::size_t>(text.length)), {}, buffer,
-                     capacity);
+    const bool formatted = text.length >= 0;  // else the formatter failed or the index is unknown
+    const auto ascii =
+        std::string_view(text.chars.data(), formatted ? static_cast<std::size_t>(text.length) : 0);
+    return writeText(formatted, ascii, {}, buffer, capacity);
 }
 
 // ---- Typed text ------------------------------------------------------------------------------------

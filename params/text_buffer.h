@@ -6,13 +6,14 @@
 
 namespace saturate {
 
-// Returns the number of units written, or -1 (leaving an empty string) when the text does not fit.
-inline int writeText(std::string_view ascii, std::u16string_view tail, char16_t* buffer,
+// Returns the number of units written, or -1 (leaving an empty string) when the text was not
+// formatted at all or does not fit.
+inline int writeText(bool formatted, std::string_view ascii, std::u16string_view tail, char16_t* buffer,
                      int capacity) noexcept {
     if (buffer == nullptr || capacity <= 0) return -1;
     buffer[0] = u'\0';
     const std::size_t length = ascii.size() + tail.size();
-    if (length >= static_cast<std::size_t>(capacity)) return -1;
+    if (!formatted || length >= static_cast<std::size_t>(capacity)) return -1;
     char16_t* out = buffer;
     for (const char c : ascii) *out++ = static_cast<unsigned char>(c);
     for (const char16_t c : tail) *out++ = c;

@@ -100,12 +100,10 @@ Text textOf(int param, double a) noexcept {
 
 // Widens the text into buffer with its NUL, or leaves an empty string when it cannot be written whole.
 int write(const Text& text, char16_t* buffer, int capacity) noexcept {
-    if (text.headLength < 0) {  // the formatter failed or the index is unknown
-        if (buffer && capacity > 0) buffer[0] = u'\0';
-        return -1;
-    }
-    return writeText(std::string_view(text.head.data(), static_cast<std::size_t>(text.headLength)), text.tail,
-                     buffer, capacity);
+    const bool formatted = text.headLength >= 0;  // else the formatter failed or the index is unknown
+    const auto head =
+        std::string_view(text.head.data(), formatted ? static_cast<std::size_t>(text.headLength) : 0);
+    return writeText(formatted, head, text.tail, buffer, capacity);
 }
 
 }  // namespace
