@@ -103,7 +103,6 @@ private:
     HostCall guarded(Call&& call) noexcept {
         return guarded(*componentHandler, call);
     }
-    bool beginGesture(int param) noexcept;
     bool historySafe(const HistoryEntry& entry, const ParamSet& expected) const noexcept;
     const HistoryEntry* historyTarget(bool redo) const noexcept;
     bool rollBack(const HistoryEntry& entry, const ParamSet& expected, const ParamSet& target,

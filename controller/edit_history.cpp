@@ -15,30 +15,21 @@ ParamID idOf(int param) noexcept { return paramIdBase + static_cast<ParamID>(par
 
 // Opens a gesture: beginEdit to the host, then the gesture fields. False when the host refused;
 // a state replaced during the call closes the gesture again unrecorded.
-bool Controller::beginGesture(int param) noexcept {
-    const double v = values[param];
-    if (componentHandler) {
-        const HostCall call = guarded([&](IComponentHandler& h) { return h.beginEdit(idOf(param)); });
-        if (!call.ok) return false;
-        gestureParam = param;
-        gestureStart = gestureLast = v;
-        if (call.replaced) {
-            gestureTainted = true;
-            end(param);
-            return false;
-        }
-        gestureTainted = false;
-        return true;
-    }
-    gestureParam = param;
-    gestureStart = gestureLast = v;
-    gestureTainted = false;
-    return true;
-}
-
 bool Controller::start(int param) noexcept {
     if (gestureParam >= 0 || inHostCall || param < 0 || param >= paramCount) return false;
-    return beginGesture(param);
+    const double v = values[param];
+    const HostCall call = componentHandler
+                              ? guarded([&](IComponentHandler& h) { return h.beginEdit(idOf(param)); })
+                              : HostCall{true, false};
+    if (!call.ok) return false;
+    gestureParam = param;
+    gestureStart = gestureLast = v;
+    gestureTainted = call.replaced;
+    if (call.replaced) {
+        end(param);
+        return false;
+    }
+    return true;
 }
 
 bool Controller::edit(int param, double value) noexcept {
