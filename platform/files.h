@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace saturate::platform {
 
@@ -47,6 +48,19 @@ bool flushFile(OutputFile& file) noexcept;
 
 // Closes the file and reports whether closing succeeded; the handle is empty afterwards.
 bool closeFile(OutputFile& file) noexcept;
+
+// Ownership moves with the handle; whatever is still open is closed when its owner goes.
+inline OutputFile::OutputFile(OutputFile&& other) noexcept : native(std::exchange(other.native, invalid)) {}
+
+inline OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
+    if (this != &other) {
+        closeFile(*this);
+        native = std::exchange(other.native, invalid);
+    }
+    return *this;
+}
+
+inline OutputFile::~OutputFile() { closeFile(*this); }
 
 // Moves the file `from` to the name `to` in the same folder, as one step: afterwards `to` is
 // either the complete old file or the complete new one. Without `replace`, an existing `to` (a

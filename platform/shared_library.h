@@ -3,17 +3,24 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 
 namespace saturate::platform {
 
 class SharedLibrary {
 public:
     SharedLibrary() = default;
-    SharedLibrary(SharedLibrary&& other) noexcept;
-    SharedLibrary& operator=(SharedLibrary&& other) noexcept;
+    SharedLibrary(SharedLibrary&& other) noexcept : handle(std::exchange(other.handle, nullptr)) {}
+    SharedLibrary& operator=(SharedLibrary&& other) noexcept {
+        if (this != &other) {
+            close();
+            handle = std::exchange(other.handle, nullptr);
+        }
+        return *this;
+    }
     SharedLibrary(const SharedLibrary&) = delete;
     SharedLibrary& operator=(const SharedLibrary&) = delete;
-    ~SharedLibrary();
+    ~SharedLibrary() { close(); }
 
     // Loads the library; on failure the result is empty and error says why.
     static SharedLibrary open(const std::filesystem::path& file, std::string& error);

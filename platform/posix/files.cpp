@@ -98,18 +98,6 @@ char32_t nextCodePoint(std::string_view text, std::size_t& at) noexcept {
 
 }  // namespace
 
-OutputFile::OutputFile(OutputFile&& other) noexcept : native(std::exchange(other.native, invalid)) {}
-
-OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
-    if (this != &other) {
-        closeFile(*this);
-        native = std::exchange(other.native, invalid);
-    }
-    return *this;
-}
-
-OutputFile::~OutputFile() { closeFile(*this); }
-
 OutputFile createNewFile(const std::filesystem::path& file) noexcept {
     OutputFile created;
     const int fd = retrying(

@@ -47,18 +47,6 @@ constexpr DWORD environmentCapacity = 32768;
 
 }  // namespace
 
-OutputFile::OutputFile(OutputFile&& other) noexcept : native(std::exchange(other.native, invalid)) {}
-
-OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
-    if (this != &other) {
-        closeFile(*this);
-        native = std::exchange(other.native, invalid);
-    }
-    return *this;
-}
-
-OutputFile::~OutputFile() { closeFile(*this); }
-
 OutputFile createNewFile(const std::filesystem::path& file) noexcept {
     OutputFile created;
     const HANDLE handle =

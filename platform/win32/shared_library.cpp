@@ -6,18 +6,6 @@
 
 namespace saturate::platform {
 
-SharedLibrary::SharedLibrary(SharedLibrary&& other) noexcept : handle(std::exchange(other.handle, nullptr)) {}
-
-SharedLibrary& SharedLibrary::operator=(SharedLibrary&& other) noexcept {
-    if (this != &other) {
-        close();
-        handle = std::exchange(other.handle, nullptr);
-    }
-    return *this;
-}
-
-SharedLibrary::~SharedLibrary() { close(); }
-
 SharedLibrary SharedLibrary::open(const std::filesystem::path& file, std::string& error) {
     SharedLibrary library;
     library.handle = LoadLibraryW(file.wstring().c_str());
