@@ -31,3 +31,7 @@ echo "== the same rendering from the Linux and the Windows module"
 build/release/vantorix-probe build/release/VANTORIX.vst3/Contents/x86_64-linux/VANTORIX.so build/probe-linux.f32
 (cd build/win && wine ./vantorix-probe.exe VANTORIX.vst3/Contents/x86_64-win/VANTORIX.vst3 ../probe-windows.f32)
 build/release/vantorix-probe --compare build/probe-linux.f32 build/probe-windows.f32 1e-5
+
+echo "== contact sheets of the drawing kit, Cairo and GDI+"
+build/release/vantorix-sheet build/sheet-cairo.png
+(cd build/win && wine ./vantorix-sheet.exe ../sheet-gdiplus.png)

@@ -1,0 +1,63 @@
+// Pixel images: 32-bit ARGB words (0xAARRGGBB in native byte order), rows packed without padding.
+// Premultiplied images are what frames are drawn into; straight ARGB is what small generated
+// images (the reveal's burn band) are written as.
+#pragma once
+
+#include "draw/status.h"
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace motion::ui {
+
+enum class PixelFormat { premultipliedArgb, argb };
+
+// A view of pixels owned elsewhere.
+struct Image {
+    const std::uint32_t* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    PixelFormat format = PixelFormat::premultipliedArgb;
+    bool empty() const noexcept { return pixels == nullptr || width <= 0 || height <= 0; }
+};
+
+class Bitmap {
+public:
+    Bitmap() = default;
+    Bitmap(int width, int height, PixelFormat format = PixelFormat::premultipliedArgb);
+
+    int width() const noexcept { return w; }
+    int height() const noexcept { return h; }
+    PixelFormat format() const noexcept { return pixelFormat; }
+    bool empty() const noexcept { return w <= 0 || h <= 0; }
+    Status status() const noexcept { return state; }
+
+    std::uint32_t* pixels() noexcept { return data.data(); }
+    const std::uint32_t* pixels() const noexcept { return data.data(); }
+    std::uint32_t pixel(int x, int y) const noexcept { return data[static_cast<std::size_t>(y) * w + x]; }
+    Image image() const noexcept { return {data.data(), w, h, pixelFormat}; }
+
+    // A failed bitmap: empty, keeping why.
+    static Bitmap failed(Status why) {
+        Bitmap b;
+        b.state = why;
+        return b;
+    }
+
+private:
+    std::vector<std::uint32_t> data;
+    int w = 0;
+    int h = 0;
+    PixelFormat pixelFormat = PixelFormat::premultipliedArgb;
+    Status state = Status::ok;
+};
+
+// Decodes a PNG with its alpha into a premultiplied bitmap; a broken or unknown blob gives an empty
+// bitmap whose status says why. Implemented by the build's backend (which must be started).
+Bitmap decodePng(std::span<const std::uint8_t> bytes);
+
+// Encodes a bitmap as PNG bytes; empty on failure.
+std::vector<std::uint8_t> encodePng(const Bitmap& bitmap);
+
+}  // namespace motion::ui
