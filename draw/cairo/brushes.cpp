@@ -2,7 +2,7 @@
 // patches between rings that shrink the flattened path towards the centre point, one ring per blend
 // position, so the colour follows the blend factors piecewise linearly from the boundary (position
 // 0) to the centre (position 1); nothing is painted outside the path. A path that is one ellipse
-// around the centre point gets the exact radial gradient instead.
+// around the centre point gets the exact gradient, computed per pixel.
 #include "draw/cairo/cairo_graphics.h"
 
 #include <algorithm>
@@ -82,19 +82,94 @@ std::optional<RectF> soleEllipse(const PathGradientBrush& b) {
     return box;
 }
 
-// The radial gradient over the unit circle, mapped onto the ellipse; a stop at 1 - position.
-Pattern ellipseGradient(const PathGradientBrush& b, const RectF& box) {
+// The blend's colour at each radius of the unit circle, premultiplied: entry i stands for
+// r = (i + 0.5) / size, at position 1 - r from the boundary.
+constexpr int ringTableSize = 1024;
+
+std::vector<std::uint32_t> ringTable(const PathGradientBrush& b) {
+    const std::vector<BlendPoint> rings = ringsOf(b.blend);
+    std::vector<std::uint32_t> table(ringTableSize + 1);
+    for (int i = 0; i < ringTableSize; ++i) {
+        const float position = 1.0f - (static_cast<float>(i) + 0.5f) / ringTableSize;
+        std::size_t k = 0;
+        while (k + 2 < rings.size() && position > rings[k + 1].position) ++k;
+        const BlendPoint& a = rings[k];
+        const BlendPoint& c = rings[std::min(k + 1, rings.size() - 1)];
+        const float span = c.position - a.position;
+        const float f = span > 0.0f ? std::clamp((position - a.position) / span, 0.0f, 1.0f) : 1.0f;
+        table[static_cast<std::size_t>(i)] =
+            premultiplied(mix(b.surroundColour, b.centreColour, a.factor + (c.factor - a.factor) * f));
+    }
+    table[ringTableSize] = premultiplied(b.surroundColour);  // on and beyond the boundary
+    return table;
+}
+
+// The exact gradient of a centred ellipse, computed per device pixel into an image that covers the
+// ellipse's part of the clip: a radial gradient drawn by Cairo costs several times more per pixel,
+// and the display draws two large ones every frame.
+Pattern ellipseGradient(cairo_t* cr, const PathGradientBrush& b, const RectF& box) {
     const double rx = std::abs(box.width) / 2.0, ry = std::abs(box.height) / 2.0;
     if (rx <= 0.0 || ry <= 0.0) return nullptr;
-    Pattern p(cairo_pattern_create_radial(0.0, 0.0, 0.0, 0.0, 0.0, 1.0));
-    const std::vector<BlendPoint> rings = ringsOf(b.blend);
-    for (auto r = rings.rbegin(); r != rings.rend(); ++r)
-        addStop(p.get(), 1.0 - r->position, mix(b.surroundColour, b.centreColour, r->factor));
-    cairo_matrix_t m;
-    cairo_matrix_init_scale(&m, 1.0 / rx, 1.0 / ry);
-    cairo_matrix_translate(&m, -(box.x + box.width / 2.0), -(box.y + box.height / 2.0));
-    cairo_pattern_set_matrix(p.get(), &m);
-    cairo_pattern_set_extend(p.get(), CAIRO_EXTEND_NONE);
+    const double cx = box.x + box.width / 2.0, cy = box.y + box.height / 2.0;
+
+    // Device pixels the fill can touch: the ellipse's box, the clip and the target, intersected.
+    double x0 = 0.0, y0 = 0.0, x1 = 0.0, y1 = 0.0;
+    cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+    x0 = std::max(x0, cx - rx);
+    y0 = std::max(y0, cy - ry);
+    x1 = std::min(x1, cx + rx);
+    y1 = std::min(y1, cy + ry);
+    if (!(x0 < x1 && y0 < y1)) return solid(0);
+    double dx[4] = {x0, x1, x1, x0}, dy[4] = {y0, y0, y1, y1};
+    for (int i = 0; i < 4; ++i) cairo_user_to_device(cr, &dx[i], &dy[i]);
+    cairo_surface_t* target = cairo_get_target(cr);
+    const double targetWidth = cairo_image_surface_get_width(target),
+                 targetHeight = cairo_image_surface_get_height(target);
+    const int left =
+        static_cast<int>(std::floor(std::clamp(*std::min_element(dx, dx + 4), 0.0, targetWidth)));
+    const int top =
+        static_cast<int>(std::floor(std::clamp(*std::min_element(dy, dy + 4), 0.0, targetHeight)));
+    const int right =
+        static_cast<int>(std::ceil(std::clamp(*std::max_element(dx, dx + 4), 0.0, targetWidth)));
+    const int bottom =
+        static_cast<int>(std::ceil(std::clamp(*std::max_element(dy, dy + 4), 0.0, targetHeight)));
+    if (right <= left || bottom <= top) return solid(0);
+
+    cairo_matrix_t toDevice;
+    cairo_get_matrix(cr, &toDevice);
+    cairo_matrix_t toUser = toDevice;
+    if (cairo_matrix_invert(&toUser) != CAIRO_STATUS_SUCCESS) return nullptr;
+
+    const std::vector<std::uint32_t> table = ringTable(b);
+    const int width = right - left, height = bottom - top;
+    const std::unique_ptr<cairo_surface_t, Release<cairo_surface_t, cairo_surface_destroy>> image(
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+    if (cairo_surface_status(image.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
+    cairo_surface_flush(image.get());
+    unsigned char* data = cairo_image_surface_get_data(image.get());
+    const int stride = cairo_image_surface_get_stride(image.get());
+    // Unit-circle coordinates of a pixel centre are linear in the pixel's column.
+    const double ux = toUser.xx / rx, vx = toUser.yx / ry;
+    for (int row = 0; row < height; ++row) {
+        auto* out = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(row) * stride);
+        const double px = left + 0.5, py = top + row + 0.5;
+        double u = (toUser.xx * px + toUser.xy * py + toUser.x0 - cx) / rx;
+        double v = (toUser.yx * px + toUser.yy * py + toUser.y0 - cy) / ry;
+        for (int column = 0; column < width; ++column, u += ux, v += vx) {
+            const float r2 = static_cast<float>(u * u + v * v);
+            out[column] =
+                table[r2 < 1.0f ? static_cast<std::size_t>(std::sqrt(r2) * ringTableSize) : ringTableSize];
+        }
+    }
+    cairo_surface_mark_dirty(image.get());
+
+    Pattern p(cairo_pattern_create_for_surface(image.get()));
+    cairo_matrix_t toImage = toDevice;  // user space to the image's pixels
+    toImage.x0 -= left;
+    toImage.y0 -= top;
+    cairo_pattern_set_matrix(p.get(), &toImage);
+    cairo_pattern_set_filter(p.get(), CAIRO_FILTER_NEAREST);
+    cairo_pattern_set_extend(p.get(), CAIRO_EXTEND_PAD);
     return p;
 }
 
@@ -166,7 +241,7 @@ Pattern brushPattern(cairo_t* cr, const Brush& brush, Status& why) {
         p = linear(*l, why);
     } else if (const auto* g = std::get_if<PathGradientBrush>(&brush)) {
         const std::optional<RectF> ellipse = soleEllipse(*g);
-        p = ellipse ? ellipseGradient(*g, *ellipse) : meshGradient(cr, *g, why);
+        p = ellipse ? ellipseGradient(cr, *g, *ellipse) : meshGradient(cr, *g, why);
     }
     if (p && !usable(p)) {
         why = statusOf(cairo_pattern_status(p.get()));

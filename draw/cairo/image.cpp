@@ -55,9 +55,18 @@ void CairoGraphics::drawImage(const Image& image, const RectF& destination, cons
         cairo_pattern_set_matrix(pattern.get(), &m);
         cairo_pattern_set_extend(pattern.get(),
                                  wrap == ImageWrap::tileFlipXY ? CAIRO_EXTEND_REFLECT : CAIRO_EXTEND_NONE);
-        cairo_pattern_set_filter(pattern.get(), interpolation == Interpolation::highQualityBicubic
-                                                    ? CAIRO_FILTER_BEST
-                                                    : CAIRO_FILTER_GOOD);
+        // Shrinking by more than half, Cairo's good filter already averages every source pixel and
+        // costs a tenth of the best one (the editor shrinks its logo about five times each frame).
+        double deviceWidth = destination.width, deviceHeight = destination.height, zero = 0.0;
+        cairo_user_to_device_distance(cr(), &deviceWidth, &zero);
+        zero = 0.0;
+        cairo_user_to_device_distance(cr(), &zero, &deviceHeight);
+        const bool shrinking =
+            std::abs(deviceWidth) < 0.5 * source.width && std::abs(deviceHeight) < 0.5 * source.height;
+        cairo_pattern_set_filter(pattern.get(),
+                                 interpolation == Interpolation::highQualityBicubic && !shrinking
+                                     ? CAIRO_FILTER_BEST
+                                     : CAIRO_FILTER_GOOD);
         if (cairo_pattern_status(pattern.get()) != CAIRO_STATUS_SUCCESS)
             return fail(statusOf(cairo_pattern_status(pattern.get())));
         const SavedState scope(cr());
