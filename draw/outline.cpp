@@ -84,18 +84,28 @@ void arc(Builder& out, const RectF& box, float start, float sweep) {
 }
 
 void spline(Builder& out, const std::vector<PointF>& p, float tension) {
-    const std::size_t n = p.size();
-    const float k = tension / 3.0f;
-    out.begin(p[0]);
-    for (std::size_t i = 0; i + 1 < n; ++i) {
-        const PointF before = p[i == 0 ? 0 : i - 1], after = p[std::min(i + 2, n - 1)];
-        const PointF c1{p[i].x + k * (p[i + 1].x - before.x), p[i].y + k * (p[i + 1].y - before.y)};
-        const PointF c2{p[i + 1].x - k * (after.x - p[i].x), p[i + 1].y - k * (after.y - p[i].y)};
-        out.cubic(c1, c2, p[i + 1]);
-    }
+    const std::vector<PointF> chain = cardinalBeziers(p, tension);
+    out.begin(chain[0]);
+    for (std::size_t i = 1; i + 2 < chain.size(); i += 3) out.cubic(chain[i], chain[i + 1], chain[i + 2]);
 }
 
 }  // namespace
+
+std::vector<PointF> cardinalBeziers(std::span<const PointF> p, float tension) {
+    const std::size_t n = p.size();
+    std::vector<PointF> chain;
+    if (n == 0) return chain;
+    chain.reserve(3 * n - 2);
+    chain.push_back(p[0]);
+    const float k = tension / 3.0f;
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+        const PointF before = p[i == 0 ? 0 : i - 1], after = p[std::min(i + 2, n - 1)];
+        chain.push_back({p[i].x + k * (p[i + 1].x - before.x), p[i].y + k * (p[i + 1].y - before.y)});
+        chain.push_back({p[i + 1].x - k * (after.x - p[i].x), p[i + 1].y - k * (after.y - p[i].y)});
+        chain.push_back(p[i + 1]);
+    }
+    return chain;
+}
 
 std::vector<Segment> outline(const Path& path) {
     Builder out;

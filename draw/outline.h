@@ -5,6 +5,7 @@
 
 #include "draw/path.h"
 
+#include <span>
 #include <vector>
 
 namespace motion::ui {
@@ -16,6 +17,10 @@ struct Segment {
 };
 
 std::vector<Segment> outline(const Path& path);
+
+// The Bézier chain of an open cardinal spline: the first point, then two control points and an end
+// point per segment (3·(n − 1) + 1 points).
+std::vector<PointF> cardinalBeziers(std::span<const PointF> points, float tension);
 
 // Closed polygons approximating the outline, each Bézier flattened to within `tolerance`.
 std::vector<std::vector<PointF>> polygons(const std::vector<Segment>& segments, float tolerance);

@@ -26,14 +26,23 @@ Pattern linear(const LinearGradientBrush& b, Status& why) {
         why = Status::invalidParameter;
         return nullptr;
     }
+    // A preset blend runs from position 0 to position 1 without going back.
+    if (!b.stops.empty()) {
+        bool rising = b.stops.front().position == 0.0f && b.stops.back().position == 1.0f;
+        for (std::size_t i = 1; i < b.stops.size(); ++i)
+            rising = rising && b.stops[i].position >= b.stops[i - 1].position;
+        if (!rising) {
+            why = Status::invalidParameter;
+            return nullptr;
+        }
+    }
     Pattern p(cairo_pattern_create_linear(b.from.x, b.from.y, b.to.x, b.to.y));
     cairo_pattern_set_extend(p.get(), CAIRO_EXTEND_REPEAT);
     if (b.stops.empty()) {
         addStop(p.get(), 0.0, b.fromColour);
         addStop(p.get(), 1.0, b.toColour);
     }
-    for (const ColourStop& s : b.stops)
-        if (std::isfinite(s.position)) addStop(p.get(), std::clamp(s.position, 0.0f, 1.0f), s.colour);
+    for (const ColourStop& s : b.stops) addStop(p.get(), s.position, s.colour);
     return p;
 }
 
@@ -187,7 +196,7 @@ float flatness(cairo_t* cr) {
 }
 
 Pattern meshGradient(cairo_t* cr, const PathGradientBrush& b, Status& why) {
-    if (!finitePoint(b.centre)) {
+    if (!finitePoint(b.centre) || b.path.empty()) {
         why = Status::invalidParameter;
         return nullptr;
     }

@@ -3,6 +3,7 @@
 #include "draw/cairo/cairo_graphics.h"
 
 #include <cmath>
+#include <limits>
 
 namespace motion::ui {
 namespace cairo {
@@ -52,11 +53,12 @@ cairo_fill_rule_t fillRule(FillMode mode) noexcept {
     return mode == FillMode::alternate ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING;
 }
 
-// Cairo refuses a transform it cannot invert, and then refuses everything after it.
+// Cairo refuses a transform it cannot invert, and then refuses everything after it; a transform
+// must also still be reportable as a (single-precision) Matrix.
 bool invertible(const cairo_matrix_t& m) noexcept {
+    auto fits = [](double v) { return std::isfinite(v) && std::abs(v) <= std::numeric_limits<float>::max(); };
     cairo_matrix_t inverse = m;
-    return std::isfinite(m.xx) && std::isfinite(m.yx) && std::isfinite(m.xy) && std::isfinite(m.yy) &&
-           std::isfinite(m.x0) && std::isfinite(m.y0) &&
+    return fits(m.xx) && fits(m.yx) && fits(m.xy) && fits(m.yy) && fits(m.x0) && fits(m.y0) &&
            cairo_matrix_invert(&inverse) == CAIRO_STATUS_SUCCESS;
 }
 

@@ -1,0 +1,244 @@
+// The drawing surface over GDI+: a GDI+ graphics drawing straight into the pixels of a Bitmap.
+// Pixel centres sit at half units (PixelOffsetModeHalf), as they do in the Cairo backend, so both
+// place shapes alike. Every GDI+ object made here dies before the call returns, except the target
+// bitmap and graphics, which the surface owns (and which must go before the DrawingLibrary).
+#include "draw/graphics.h"
+#include "draw/gdiplus/fonts.h"
+#include "draw/gdiplus/images.h"
+#include "draw/gdiplus/native.h"
+#include "draw/gdiplus/objects.h"
+
+#include <climits>
+#include <new>
+#include <vector>
+
+namespace motion::ui {
+namespace {
+
+using namespace gdiplus;
+
+constexpr float largestFontSize = 16384.0f;  // pixels; far beyond any text of ours
+
+class GdiplusGraphics final : public Graphics {
+public:
+    GdiplusGraphics(OwnedImage target, OwnedGraphics context)
+        : surface(std::move(target)), gdi(std::move(context)) {}
+
+    GraphicsState save() override;
+    void restore(GraphicsState state) override;
+    void translate(float dx, float dy) override;
+    void scale(float sx, float sy) override;
+    Matrix transform() const override;
+    void clip(const RectF& rect) override;
+    void clip(const Path& path) override;
+    void setAntialias(bool on) override;
+    void setInterpolation(Interpolation mode) override;
+    void clear(Argb colour) override;
+    void fill(const Brush& brush, const Path& path) override;
+    void stroke(const Pen& pen, const Path& path) override;
+    void drawImage(const Image& image, const RectF& destination, const RectF& source,
+                   ImageWrap wrap) override;
+    void drawString(std::u16string_view text, const Font& font, const RectF& layout, TextFormat format,
+                    Argb colour) override;
+
+private:
+    bool check(Gdiplus::Status s) noexcept {
+        fail(toStatus(s));
+        return s == Gdiplus::Ok;
+    }
+    bool check(Status s) noexcept {
+        fail(s);
+        return s == Status::ok;
+    }
+    void drawText(std::u16string_view text, const Font& font, const RectF& layout, TextFormat format,
+                  Argb colour);
+
+    OwnedImage surface;                         // over the Bitmap's memory
+    OwnedGraphics gdi;                          // released before the image it draws into
+    std::vector<Gdiplus::GraphicsState> saved;  // a save's token is its index
+};
+
+// A world transform that maps every finite point to a finite one and can be undone: anything else
+// would leave nothing drawable (or GDI+ in trouble) until the next restore.
+bool acceptable(const Matrix& m) noexcept {
+    const float determinant = m.m11 * m.m22 - m.m12 * m.m21;
+    return finite(m.m11) && finite(m.m12) && finite(m.m21) && finite(m.m22) && finite(m.dx) && finite(m.dy) &&
+           finite(determinant) && determinant != 0.0f;
+}
+
+// Save tokens are stack depths: restoring one also closes every save made after it.
+GraphicsState GdiplusGraphics::save() {
+    Gdiplus::GraphicsState state = 0;
+    if (!check(gp::GdipSaveGraphics(gdi.get(), &state))) return -1;
+    try {
+        saved.push_back(state);
+    } catch (const std::bad_alloc&) {
+        fail(Status::outOfMemory);
+        return -1;
+    }
+    return static_cast<GraphicsState>(saved.size() - 1);
+}
+
+void GdiplusGraphics::restore(GraphicsState state) {
+    if (state < 0 || static_cast<std::size_t>(state) >= saved.size()) {
+        fail(Status::invalidParameter);
+        return;
+    }
+    check(gp::GdipRestoreGraphics(gdi.get(), saved[static_cast<std::size_t>(state)]));
+    saved.resize(static_cast<std::size_t>(state));
+}
+
+void GdiplusGraphics::translate(float dx, float dy) {
+    if (!acceptable(then(Matrix::translation(dx, dy), transform()))) return fail(Status::invalidParameter);
+    check(gp::GdipTranslateWorldTransform(gdi.get(), dx, dy, Gdiplus::MatrixOrderPrepend));
+}
+
+void GdiplusGraphics::scale(float sx, float sy) {
+    if (!acceptable(then(Matrix::scaling(sx, sy), transform()))) return fail(Status::invalidParameter);
+    check(gp::GdipScaleWorldTransform(gdi.get(), sx, sy, Gdiplus::MatrixOrderPrepend));
+}
+
+// The identity when GDI+ cannot say (it could not make a matrix).
+Matrix GdiplusGraphics::transform() const {
+    Gdiplus::GpMatrix* raw = nullptr;
+    if (gp::GdipCreateMatrix(&raw) != Gdiplus::Ok) return {};
+    const OwnedMatrix matrix(raw);
+    Gdiplus::REAL e[6] = {1, 0, 0, 1, 0, 0};
+    if (gp::GdipGetWorldTransform(gdi.get(), raw) != Gdiplus::Ok ||
+        gp::GdipGetMatrixElements(raw, e) != Gdiplus::Ok)
+        return {};
+    return {e[0], e[1], e[2], e[3], e[4], e[5]};
+}
+
+void GdiplusGraphics::clip(const RectF& rect) {
+    if (!finite(rect)) return fail(Status::invalidParameter);
+    check(gp::GdipSetClipRect(gdi.get(), rect.x, rect.y, rect.width, rect.height,
+                              Gdiplus::CombineModeIntersect));
+}
+
+void GdiplusGraphics::clip(const Path& path) {
+    try {
+        const Made<OwnedPath> region = makePath(path);
+        if (check(region.status))
+            check(gp::GdipSetClipPath(gdi.get(), region.object.get(), Gdiplus::CombineModeIntersect));
+    } catch (const std::bad_alloc&) { fail(Status::outOfMemory); }
+}
+
+void GdiplusGraphics::setAntialias(bool on) {
+    check(gp::GdipSetSmoothingMode(gdi.get(),
+                                   on ? Gdiplus::SmoothingModeAntiAlias : Gdiplus::SmoothingModeNone));
+}
+
+void GdiplusGraphics::setInterpolation(Interpolation mode) {
+    check(gp::GdipSetInterpolationMode(gdi.get(), mode == Interpolation::highQualityBicubic
+                                                      ? Gdiplus::InterpolationModeHighQualityBicubic
+                                                      : Gdiplus::InterpolationModeDefault));
+}
+
+void GdiplusGraphics::clear(Argb colour) { check(gp::GdipGraphicsClear(gdi.get(), colour)); }
+
+void GdiplusGraphics::fill(const Brush& brush, const Path& path) {
+    if (path.empty()) return;
+    try {
+        const Made<OwnedBrush> paint = makeBrush(brush);
+        if (!check(paint.status)) return;
+        const Made<OwnedPath> shape = makePath(path);
+        if (!check(shape.status)) return;
+        check(gp::GdipFillPath(gdi.get(), paint.object.get(), shape.object.get()));
+    } catch (const std::bad_alloc&) { fail(Status::outOfMemory); }
+}
+
+void GdiplusGraphics::stroke(const Pen& pen, const Path& path) {
+    if (path.empty()) return;
+    try {
+        const Made<OwnedPen> ink = makePen(pen);
+        if (!check(ink.status)) return;
+        const Made<OwnedPath> shape = makePath(path);
+        if (!check(shape.status)) return;
+        check(gp::GdipDrawPath(gdi.get(), ink.object.get(), shape.object.get()));
+    } catch (const std::bad_alloc&) { fail(Status::outOfMemory); }
+}
+
+void GdiplusGraphics::drawImage(const Image& image, const RectF& destination, const RectF& source,
+                                ImageWrap wrap) {
+    try {
+        fail(drawImageRect(gdi.get(), image, destination, source, wrap));
+    } catch (const std::bad_alloc&) { fail(Status::outOfMemory); }
+}
+
+void GdiplusGraphics::drawString(std::u16string_view text, const Font& font, const RectF& layout,
+                                 TextFormat format, Argb colour) {
+    if (!font.family.valid() || !finite(font.size) || font.size <= 0.0f || font.size > largestFontSize ||
+        !finite(layout) || text.size() > INT_MAX)
+        return fail(Status::invalidParameter);
+    if (text.empty()) return;
+    drawText(text, font, layout, format, colour);
+}
+
+void GdiplusGraphics::drawText(std::u16string_view text, const Font& font, const RectF& layout,
+                               TextFormat format, Argb colour) {
+    Gdiplus::GpFontFamily* family = font.family.faces()->family.get();
+    // A family without a bold face is drawn regular (and says so) on every platform, rather than
+    // emboldened on some and missing on others.
+    INT style = Gdiplus::FontStyleRegular;
+    if (font.bold) {
+        BOOL available = FALSE;
+        if (gp::GdipIsStyleAvailable(family, Gdiplus::FontStyleBold, &available) == Gdiplus::Ok && available)
+            style = Gdiplus::FontStyleBold;
+        else
+            fail(Status::fontStyleNotFound);
+    }
+    Gdiplus::GpFont* rawFont = nullptr;
+    const Gdiplus::Status created =
+        gp::GdipCreateFont(family, font.size, style, Gdiplus::UnitPixel, &rawFont);
+    const OwnedFont nativeFont(rawFont);
+    if (!check(created)) return;
+
+    Gdiplus::GpStringFormat* rawFormat = nullptr;
+    const Gdiplus::Status formatted = gp::GdipCreateStringFormat(0, LANG_NEUTRAL, &rawFormat);
+    const OwnedStringFormat layoutFormat(rawFormat);
+    if (!check(formatted)) return;
+    const Gdiplus::StringAlignment horizontal =
+        format.align == Align::centre ? Gdiplus::StringAlignmentCenter : Gdiplus::StringAlignmentNear;
+    if (!check(gp::GdipSetStringFormatAlign(rawFormat, horizontal)) ||
+        !check(gp::GdipSetStringFormatLineAlign(rawFormat, Gdiplus::StringAlignmentCenter)) ||
+        !check(gp::GdipSetStringFormatFlags(rawFormat, format.wrap ? 0 : Gdiplus::StringFormatFlagsNoWrap)))
+        return;
+
+    const Made<OwnedBrush> ink = makeBrush(SolidBrush{colour});
+    if (!check(ink.status)) return;
+    const Gdiplus::RectF box(layout.x, layout.y, layout.width, layout.height);
+    static_assert(sizeof(WCHAR) == sizeof(char16_t));
+    check(gp::GdipDrawString(gdi.get(), reinterpret_cast<const WCHAR*>(text.data()),
+                             static_cast<INT>(text.size()), rawFont, &box, rawFormat, ink.object.get()));
+}
+
+// The settings every new surface starts from.
+bool prepare(Gdiplus::GpGraphics* g) {
+    return gp::GdipSetPageUnit(g, Gdiplus::UnitPixel) == Gdiplus::Ok &&
+           gp::GdipSetSmoothingMode(g, Gdiplus::SmoothingModeAntiAlias) == Gdiplus::Ok &&
+           gp::GdipSetTextRenderingHint(g, Gdiplus::TextRenderingHintAntiAliasGridFit) == Gdiplus::Ok &&
+           gp::GdipSetPixelOffsetMode(g, Gdiplus::PixelOffsetModeHalf) == Gdiplus::Ok &&
+           gp::GdipSetInterpolationMode(g, Gdiplus::InterpolationModeDefault) == Gdiplus::Ok;
+}
+
+}  // namespace
+
+std::unique_ptr<Graphics> graphicsFor(Bitmap& target) {
+    if (target.empty() || target.format() != PixelFormat::premultipliedArgb) return nullptr;
+    Gdiplus::GpBitmap* rawBitmap = nullptr;
+    const Gdiplus::Status created = gp::GdipCreateBitmapFromScan0(
+        target.width(), target.height(), target.width() * 4, PixelFormat32bppPARGB,
+        reinterpret_cast<BYTE*>(target.pixels()), &rawBitmap);
+    OwnedImage bitmap(rawBitmap);
+    if (created != Gdiplus::Ok) return nullptr;
+    Gdiplus::GpGraphics* rawGraphics = nullptr;
+    const Gdiplus::Status opened = gp::GdipGetImageGraphicsContext(rawBitmap, &rawGraphics);
+    OwnedGraphics context(rawGraphics);
+    if (opened != Gdiplus::Ok || !prepare(rawGraphics)) return nullptr;
+    try {
+        return std::make_unique<GdiplusGraphics>(std::move(bitmap), std::move(context));
+    } catch (const std::bad_alloc&) { return nullptr; }
+}
+
+}  // namespace motion::ui
