@@ -1,0 +1,46 @@
+#include "editor/cells.h"
+
+#include "editor/layout.h"
+
+namespace saturate {
+
+using namespace motion::ui;
+
+void rectangle(Graphics& graphics, const RectF& rect, Argb colour) { graphics.fillRectangle(colour, rect); }
+
+void fillCell(Graphics& graphics, const RectF& rect, Argb colour, bool art, bool active, bool focused,
+              const bifrost::Transition& transition) {
+    rectangle(graphics, rect, colour);
+    if (art) bifrost::faceColour(graphics, rect, transition);
+    const Argb border = focused  ? palette::focusedBorder
+                        : active ? palette::activeBorder
+                                 : palette::idleBorder;
+    graphics.drawRectangle(Pen{border, 1.0f},
+                           {rect.x + 0.5f, rect.y + 0.5f, rect.width - 1.0f, rect.height - 1.0f});
+}
+
+bifrost::Transition steadyFace(float level, bool active, double phase) noexcept {
+    bifrost::Transition t;
+    t.progress = 1.0f;
+    t.level = level;
+    t.active = active;
+    t.phase = 0.13 * phase;
+    return t;
+}
+
+void string(Graphics& graphics, const TypeFaces& faces, std::u16string_view text, const RectF& rect,
+            float size, Argb colour, Align align, bool bold) {
+    graphics.drawString(text, Font{faces.ui, size, bold}, rect, TextFormat{align, false}, colour);
+}
+
+void readout(Graphics& graphics, const TypeFaces& faces, std::u16string_view text, const RectF& rect,
+             float size, Align align) {
+    if (!faces.readout.valid()) {
+        string(graphics, faces, text, rect, size, palette::primary, align, true);
+        return;
+    }
+    graphics.drawString(text, Font{faces.readout, size, false}, rect, TextFormat{align, true},
+                        palette::primary);
+}
+
+}  // namespace saturate

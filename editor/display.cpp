@@ -1,0 +1,315 @@
+#include "editor/display.h"
+
+#include "draw/face_art.h"
+#include "dsp/model_curve.h"
+#include "editor/frame_state.h"
+#include "editor/layout.h"
+#include "meter/meter_word.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+namespace saturate {
+
+using namespace motion::ui;
+
+namespace {
+
+constexpr Argb backgroundTop = 0xFF131D27;
+constexpr Argb backgroundBottom = 0xFF0F141D;
+constexpr Argb gridColour = 0x2D82A1B7;
+constexpr Argb centreColour = 0x66899DAA;  // Signal centre line, Curve unity diagonal
+constexpr Argb unitColour = 0x3CC8D4D9;    // amplitude ±1.0
+constexpr Argb captionColour = 0xFFC7D2DB;
+constexpr Argb warningColour = 0xFFFF6F69;
+constexpr Argb inputRgb = 0x4ACDCD;
+constexpr Argb outputRgb = 0xFFBA5B;
+constexpr Argb bypassedRgb = 0xACB6BC;
+// Curve colours by voicing: Round, Tube, Tape, Warm, Transistor, Diode, Edge.
+constexpr std::array<Argb, 7> voicingRgb{0x71DAC3, 0xFF9963, 0xFFD58F, 0xFEAB73,
+                                         0x75CDF5, 0xEC8FC0, 0xC5A0FC};
+
+constexpr float plotLeft = 17.0f;
+constexpr float plotWidth = 614.0f;
+constexpr float plotRight = plotLeft + plotWidth;
+constexpr float barWidth = 614.0f / 107.0f;  // 108 points span the plot
+constexpr double curveRange = 1.35;          // the Curve view's amplitude range, both axes
+constexpr int curveSegments = 128;
+constexpr std::uint64_t pulseHold = 80;  // a rise within this long continues the pulse
+
+constexpr Argb alpha(Argb rgb, int a) {
+    return static_cast<Argb>(std::clamp(a, 0, 255)) << 24 | (rgb & 0xFFFFFF);
+}
+
+// The four trace values of a point (dry min, dry max, output min, output max) as amplitudes.
+std::array<double, 4> pointValues(std::uint64_t packed) {
+    const TracePoint p = unpackTracePoint(packed);
+    return {traceValue(p.dryLow), traceValue(p.dryHigh), traceValue(p.outLow), traceValue(p.outHigh)};
+}
+
+std::size_t pointCount(const ScopeBlock& block) { return std::min<std::size_t>(block.count, scopePoints); }
+
+void text(Scene& scene, std::u16string_view s, RectF rect, float size, Argb colour, Align align, bool bold) {
+    string(scene.graphics, scene.faces, s, rect, size, colour, align, bold);
+}
+
+void background(Graphics& g, const RectF& area) {
+    if (!(area.height > 0)) return;
+    const GraphicsState saved = g.save();
+    g.clip(area);
+    g.fillRectangle(LinearGradientBrush::across(area, backgroundTop, backgroundBottom, true), area);
+    gas_grid::detail::cloud(g, area, 0, 0.32, 0.5, 1.54, 1.14, 0.4, 51);
+    gas_grid::detail::cloud(g, area, 0, 0.73, 0.56, 1.04, 0.74, 2.8, 40);
+    g.restore(saved);
+}
+
+void grid(Graphics& g, const DisplayGeometry& d) {
+    const Pen pen{gridColour, 1.0f};
+    for (int i = 0; i <= 6; ++i) {
+        const float f = static_cast<float>(i) / 6.0f;
+        const float x = plotLeft + plotWidth * f;
+        const float y = d.plotTop + (d.plotBottom - d.plotTop) * f;
+        g.drawLine(pen, {x, d.plotTop}, {x, d.plotBottom});
+        g.drawLine(pen, {plotLeft, y}, {plotRight, y});
+    }
+}
+
+// ---- Signal view ----------------------------------------------------------------------------------
+
+// Amplitude ±1.5 fills the plot's height.
+float signalY(const DisplayGeometry& d, double v) {
+    return d.centre - static_cast<float>(std::clamp(v, -1.5, 1.5)) * d.half / 1.5f;
+}
+
+// One signal's bars and envelope lines; `low` and `high` index the point's values.
+void envelope(Graphics& g, const DisplayGeometry& d, const ScopeBlock& block, int low, int high, Argb rgb,
+              float lineWidth, int lineAlpha, double p) {
+    const int n = static_cast<int>(pointCount(block));
+    std::vector<PointF> highs, lows;
+    for (int j = 0; j < n; ++j) {
+        const auto v = pointValues(block.points[static_cast<std::size_t>(j)]);
+        const float x = plotRight - static_cast<float>(n - 1) * barWidth + static_cast<float>(j) * barWidth;
+        const PointF top{x, signalY(d, v[high])}, bottom{x, signalY(d, v[low])};
+        g.drawLine(Pen{alpha(rgb, barAlpha(j, n, p)), barWidth}, top, bottom);
+        highs.push_back(top);
+        lows.push_back(bottom);
+    }
+    if (n < 2) return;
+    g.drawLines(Pen{alpha(rgb, lineAlpha), lineWidth}, highs);
+    g.drawLines(Pen{alpha(rgb, lineAlpha), lineWidth}, lows);
+}
+
+void peakMarker(Graphics& g, const DisplayGeometry& d, float x, float peak, Argb colour) {
+    const Pen pen{colour, 1.4f};
+    const float top = signalY(d, peak), bottom = signalY(d, -peak);
+    g.drawLine(pen, {x, top}, {x, bottom});
+    g.drawLine(pen, {x - 5, top}, {x + 5, top});
+    g.drawLine(pen, {x - 5, bottom}, {x + 5, bottom});
+}
+
+void signalView(Scene& scene, const DisplayGeometry& d, const MeterReading& reading, double p) {
+    Graphics& g = scene.graphics;
+    const float unit = d.half / 1.5f;
+    g.drawLine(Pen{centreColour, 1.0f}, {plotLeft, d.centre}, {plotRight, d.centre});
+    g.drawLine(Pen{unitColour, 1.0f}, {plotLeft, d.centre - unit}, {plotRight, d.centre - unit});
+    g.drawLine(Pen{unitColour, 1.0f}, {plotLeft, d.centre + unit}, {plotRight, d.centre + unit});
+
+    const bool usable = usableEnvelopes(scene.meter.scopeBlock, reading.fresh);
+    if (usable) {
+        envelope(g, d, scene.meter.scopeBlock, 0, 1, inputRgb, 1.0f, 0xB2, p);
+        envelope(g, d, scene.meter.scopeBlock, 2, 3, outputRgb, 1.4f, 0xE8, p);
+    } else {
+        const std::u16string_view message = signalMessage(reading);
+        const bool markers = reading.fresh && (reading.input > 0.0005f || reading.output > 0.0005f);
+        if (markers) {
+            peakMarker(g, d, 577, reading.input, alpha(inputRgb, 0xD7));
+            peakMarker(g, d, 606, reading.output, alpha(outputRgb, 0xD7));
+        }
+        text(scene, message, {plotLeft, d.centre - 13, markers ? 528.0f : plotWidth, 26}, 12, captionColour,
+             Align::centre, false);
+    }
+    text(scene, u"INPUT", {17, d.captionY, 54, 16}, 9, alpha(inputRgb, 0xFF), Align::near, true);
+    text(scene, u"OUTPUT", {77, d.captionY, 60, 16}, 9, alpha(outputRgb, 0xFF), Align::near, true);
+    text(scene, usable ? u"ALIGNED PEAK ENVELOPES" : u"MEASURED PEAKS", {170, d.captionY, 293, 16}, 9,
+         captionColour, Align::centre, false);
+}
+
+// ---- Curve view -----------------------------------------------------------------------------------
+
+struct CurvePlot {
+    const DisplayGeometry& d;
+    const ParamSet& values;
+
+    // A point of the curve for input amplitude x; an output that is not finite is drawn at 0.
+    PointF at(double x) const {
+        double y = modelCurve(x, values);
+        if (!std::isfinite(y)) y = 0.0;
+        y = std::clamp(y, -curveRange, curveRange);
+        return {plotLeft + plotWidth * static_cast<float>((x + curveRange) / (2.0 * curveRange)),
+                d.centre - static_cast<float>(y / (2.0 * curveRange)) * 2.0f * d.half};
+    }
+};
+
+void curveView(Scene& scene, const DisplayGeometry& d, const MeterReading& reading, double p) {
+    Graphics& g = scene.graphics;
+    const std::uint64_t route = reading.fresh ? scene.meter.route : 0;
+    const ParamSet effective = effectiveValues(scene.values, route);
+    const Argb colour = curveColour(effective);
+    g.drawLine(Pen{centreColour, 1.0f}, {plotLeft, d.centre + d.half}, {plotRight, d.centre - d.half});
+
+    const CurvePlot plot{d, effective};
+    const double swing = std::min(static_cast<double>(reading.input), curveRange);
+    const double ring = swing * p;
+    constexpr double step = 2.0 * curveRange / curveSegments;
+    for (int k = 1; k <= curveSegments; ++k) {
+        const double x1 = k * step - curveRange, x0 = x1 - step;
+        const PointF a = plot.at(x0), b = plot.at(x1);
+        const double middle = std::fabs((x0 + x1) / 2.0);
+        const bool inside = swing > 0.001 && swing > middle;
+        if (inside) {
+            const Glow glow = segmentGlow(middle, ring, p, reading.difference);
+            g.drawLine(Pen{alpha(colour, glow.alpha), glow.width}, a, b);
+        }
+        g.drawLine(inside ? Pen{alpha(colour, 0xEF), 1.85f} : Pen{alpha(colour, 0x7E), 1.4f}, a, b);
+    }
+    if (swing > 0.001)
+        for (const double x : {-swing, swing}) {
+            const PointF c = plot.at(x);
+            g.drawEllipse(Pen{colour, 1.6f}, {c.x - 3.5f, c.y - 3.5f, 7, 7});
+        }
+    text(scene, curveCaption(scene.values, effective, route, reading), {17, d.captionY, 614, 16}, 9,
+         captionColour, Align::centre, false);
+}
+
+// ---- Tabs -----------------------------------------------------------------------------------------
+
+void tabs(Scene& scene) {
+    const EditorState& state = scene.state;
+    for (const int id : {signalTab, curveTab}) {
+        const bool selected = (id == signalTab) == state.signalView;
+        std::uint64_t flash = 0;
+        if (state.hover == id) flash = state.hoverTime;
+        if (state.viewControl == id) flash = std::max(flash, state.viewTime);
+        bifrost::Transition face;
+        face.since = flash;
+        face.phase = 0.13 * scene.phase;
+        if (state.animate && flash != 0) {
+            const double b = timeFraction(flash, scene.now, tabFlashSpan, true);
+            face.progress = static_cast<float>(b);
+            face.level = b < 1.0 ? static_cast<float>(std::min(5.0 * b, 1.0) * (1.0 - b)) : 0.0f;
+        }
+        fillCell(scene.graphics, bounds(id), palette::background, true, selected,
+                 state.focus == id && state.windowFocused, face);
+        text(scene, id == signalTab ? u"Signal" : u"Curve", bounds(id), 10,
+             selected ? palette::primary : palette::secondary, Align::centre, selected);
+    }
+}
+
+}  // namespace
+
+DisplayGeometry displayGeometry(double openness) noexcept {
+    const double a = std::isfinite(openness) ? std::clamp(openness, 0.0, 1.0) : 0.0;
+    const float bottom = static_cast<float>(292.0 - 99.0 * a);
+    const float top = 91.0f, plotBottom = bottom - 22.0f;
+    return {{0, 51, 648, bottom - 51}, bottom,        top, plotBottom, (top + plotBottom) / 2,
+            (plotBottom - top) / 2,    bottom - 19.0f};
+}
+
+MeterReading meterReading(const Controller::MeterSnapshot& meter, std::uint64_t now) noexcept {
+    if (!meterFresh(meter, now)) return {};
+    // The controller keeps only levels within 0..4; anything else would be a fault and reads as 0.
+    const auto level = [&](int m) {
+        const float l = meter.meterLevels[static_cast<std::size_t>(m)];
+        return l >= 0.0f && l <= 4.0f ? l : 0.0f;
+    };
+    return {true, level(0), level(1), level(2), level(3)};
+}
+
+ParamSet effectiveValues(const ParamSet& values, std::uint64_t route) noexcept {
+    ParamSet v = values;
+    if (route == 0) return v;
+    v[drive] = static_cast<double>(route & 0xFFFF) / 65535.0;
+    v[bypass] = (route & routeBypass) != 0 ? 1.0 : 0.0;
+    if ((route & routeWetSilent) != 0) v[legacyWetBlend] = 0.0;
+    if ((route & routeMixesSilent) != 0) v[lowMix] = v[midMix] = v[highMix] = 0.0;
+    return v;
+}
+
+std::u16string_view curveCaption(const ParamSet& values, const ParamSet& effective, std::uint64_t route,
+                                 const MeterReading& reading) noexcept {
+    if (effective[bypass] >= 0.5) return u"PROCESSOR BYPASSED / DRY AUDIO";
+    if (effective[legacyWetBlend] < 0.001) return u"SAVED LEGACY MIX IS DRY";
+    if (effective[lowMix] < 0.001 && effective[midMix] < 0.001 && effective[highMix] < 0.001)
+        return u"ALL THREE BAND MIXES ARE ZERO";
+    if (effective[drive] < 0.001) return u"DRIVE AT ZERO / NO SATURATION";
+    if (route != 0 && std::fabs(effective[drive] - values[drive]) > 0.02)
+        return u"DRIVE EDIT NOT YET AT PROCESSOR";
+    if (!reading.fresh) return u"STATIC TRANSFER / NO LIVE DATA";
+    if (reading.input < 0.0005f) return u"STATIC TRANSFER / NO INPUT SIGNAL";
+    return u"SATURATION TRANSFER / FILTERS NOT SHOWN";
+}
+
+Argb curveColour(const ParamSet& effective) noexcept {
+    if (effective[bypass] >= 0.5) return alpha(bypassedRgb, 0xFF);
+    return alpha(voicingRgb[static_cast<std::size_t>(style(effective[colour]))], 0xFF);
+}
+
+bool usableEnvelopes(const ScopeBlock& block, bool fresh) noexcept {
+    if (!fresh) return false;
+    for (std::size_t k = 0; k < pointCount(block); ++k)
+        for (const double v : pointValues(block.points[k]))
+            if (std::fabs(v) > 0.0005) return true;
+    return false;
+}
+
+std::u16string_view signalMessage(const MeterReading& reading) noexcept {
+    if (!reading.fresh) return u"Waiting for audio";
+    if (reading.input > 0.0005f || reading.output > 0.0005f) return u"Live peaks / waveform unavailable";
+    return u"No input signal";
+}
+
+double transientPulse(EditorState& state, float input, std::uint64_t now) noexcept {
+    if (state.animate && input > std::max(0.012f, 1.2f * state.pulseLevel + 0.006f) &&
+        !(state.pulseTime != 0 && now - state.pulseTime <= pulseHold))
+        state.pulseTime = now;
+    state.pulseLevel = input;
+    if (!within(state.pulseTime, now, pulseSpan)) return 1.0;
+    return static_cast<double>(now - state.pulseTime) / static_cast<double>(pulseSpan);
+}
+
+int barAlpha(int j, int n, double p) noexcept {
+    if (!(p < 1.0)) return 38;
+    const double position = static_cast<double>(j) / std::max(1, n - 1);
+    const double near = std::max(0.0, 1.0 - 10.0 * std::fabs(position - (1.0 - 0.3 * p)));
+    return static_cast<int>(38.0 + 50.0 * (1.0 - p) * near);
+}
+
+Glow segmentGlow(double middle, double ring, double p, float difference) noexcept {
+    const double q = p < 1.0 ? std::max(0.0, 1.0 - std::fabs(middle - ring) / 0.12) * (1.0 - p) : 0.0;
+    const double g = difference > 0.0f ? std::min(3.6 * static_cast<double>(difference), 1.0) : 0.0;
+    return {static_cast<float>(4.3 + 3.0 * q), static_cast<int>(21.0 + 36.0 * g + 88.0 * q)};
+}
+
+void graph(Scene& scene, double openness) {
+    Graphics& g = scene.graphics;
+    const DisplayGeometry d = displayGeometry(openness);
+    const MeterReading reading = meterReading(scene.meter, scene.now);
+    const double p = transientPulse(scene.state, reading.input, scene.now);
+
+    background(g, d.area);
+    const GraphicsState saved = g.save();
+    g.clip(d.area);
+    grid(g, d);
+    if (scene.state.signalView)
+        signalView(scene, d, reading, p);
+    else
+        curveView(scene, d, reading, p);
+    if (reading.overload > 0.001f)
+        text(scene, u"OUTPUT > 0 dBFS", {503, d.captionY, 128, 16}, 9, warningColour, Align::near, true);
+    tabs(scene);
+    g.restore(saved);
+}
+
+}  // namespace saturate

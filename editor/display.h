@@ -1,0 +1,74 @@
+// The display between the display strip and the knob row: measured input and output peak envelopes
+// (Signal view) or the static transfer curve lit by the measured input (Curve view), with a caption
+// that says what is shown. It shrinks while the Advanced panel opens over its lower part. Its only
+// state is the transient detector (pulseLevel, pulseTime), updated as it draws.
+#pragma once
+
+#include "editor/cells.h"
+
+#include <cstdint>
+#include <string_view>
+
+namespace saturate {
+
+// Where the display lies for an Advanced openness a (0..1): the area it draws in (clipped to),
+// the plot from y 91 to bottom - 22 with its centre line and half height, and the caption row.
+struct DisplayGeometry {
+    motion::ui::RectF area;
+    float bottom;
+    float plotTop;
+    float plotBottom;
+    float centre;
+    float half;
+    float captionY;
+};
+DisplayGeometry displayGeometry(double openness) noexcept;
+
+// The four meter levels as the display uses them: all 0 unless the data is fresh.
+struct MeterReading {
+    bool fresh = false;
+    float input = 0.0f;
+    float output = 0.0f;
+    float difference = 0.0f;
+    float overload = 0.0f;
+};
+MeterReading meterReading(const Controller::MeterSnapshot& meter, std::uint64_t now) noexcept;
+
+// The values the processor actually runs with: Drive, Bypass, Legacy Wet Blend and the band mixes
+// as the route word reports them; every other value, and all of them for a route of 0 (absent),
+// the editor's own.
+ParamSet effectiveValues(const ParamSet& values, std::uint64_t route) noexcept;
+
+// The Curve view's caption for the editor's values, the effective ones and the route (0 = absent).
+std::u16string_view curveCaption(const ParamSet& values, const ParamSet& effective, std::uint64_t route,
+                                 const MeterReading& reading) noexcept;
+
+// The curve's colour: grey when the effective Bypass is on, else the voicing's colour (opaque).
+motion::ui::Argb curveColour(const ParamSet& effective) noexcept;
+
+// Whether the snapshot holds envelopes worth drawing: fresh, some points, some value above 0.0005.
+bool usableEnvelopes(const ScopeBlock& block, bool fresh) noexcept;
+
+// The Signal view's message when no envelopes are drawn.
+std::u16string_view signalMessage(const MeterReading& reading) noexcept;
+
+// Runs the transient detector on the input peak of this frame and returns the pulse value: 0 when
+// a transient has just started, rising to 1 (no pulse) over 235 ms.
+double transientPulse(EditorState& state, float input, std::uint64_t now) noexcept;
+
+// The alpha of envelope bar j of n at pulse p: 38, raised near a highlight that starts at the newest
+// bar and slides a third of the width to the left as the pulse fades.
+int barAlpha(int j, int n, double p) noexcept;
+
+// The glow stroke under a curve segment inside the input swing: `middle` is the magnitude of the
+// segment's midpoint, `ring` the pulse ring's amplitude, p the pulse, `difference` the added peak.
+struct Glow {
+    float width;
+    int alpha;
+};
+Glow segmentGlow(double middle, double ring, double p, float difference) noexcept;
+
+// The whole display, tabs included (Signal or Curve by state.signalView).
+void graph(Scene& scene, double openness);
+
+}  // namespace saturate

@@ -1,0 +1,53 @@
+// The knob cells (Drive, the centre knob, Output, Tone, Low Guard) and the cut group in the display
+// strip (the Low Cut / High Cut target and the small cut frequency dial). Pure drawing from the
+// Scene; nothing is changed.
+#pragma once
+
+#include "draw/glyphs.h"
+#include "editor/cells.h"
+
+namespace saturate {
+
+// Every dial arc starts at 138° and a full-scale arc sweeps 264°, clockwise from the x axis.
+inline constexpr float arcStart = 138.0f;
+inline constexpr float arcSweep = 264.0f;
+inline constexpr int litSegments = 22;
+// A cut below this normalized value is off.
+inline constexpr double cutEngaged = 0.025;
+
+struct KnobStyle {
+    float diameter;
+    motion::ui::glyphs::Mark mark;
+    float readoutSize;
+};
+
+KnobStyle knobStyle(int id) noexcept;
+
+// The square the dial circle of a knob cell sits in: centred at x + 145, vertically centred.
+motion::ui::RectF dialBox(int id) noexcept;
+
+// The lit part of a knob's travel in normalized units: 0..value, or between the value and the
+// middle for the bipolar Output and Tone. Nothing is lit unless from < to (never for NaN).
+struct LitSpan {
+    float from;
+    float to;
+};
+LitSpan litSpan(int id, double value) noexcept;
+
+// The cut group's fixed geometry.
+inline constexpr motion::ui::RectF cutDial{528, 58, 24, 24};
+inline constexpr motion::ui::RectF cutValueBox{554, 51, 94, 38};
+constexpr motion::ui::RectF cutTargetCell(int k) noexcept {
+    return {430.0f + 45.0f * static_cast<float>(k), 51, 45, 38};
+}
+constexpr motion::ui::RectF cutLamp(int k) noexcept {
+    return {440.0f + 45.0f * static_cast<float>(k), 85, 25, 2};
+}
+
+// One knob cell for parameter `id` (0..17; other ids draw nothing).
+void knob(Scene& scene, int id);
+
+// The cut target selector and the cut frequency dial of the current target.
+void filterKnob(Scene& scene);
+
+}  // namespace saturate

@@ -1,0 +1,31 @@
+// One frame of the editor, composed in the base space of the 648 x 444 design and stretched to the
+// state's window size: header, display, cut group, knob row, Advanced panel, status strip and at
+// most one overlay. The caller owns the bitmap the graphics draws into and copies it to the window.
+#pragma once
+
+#include "controller/controller.h"
+#include "draw/assets/typefaces.h"
+#include "draw/bitmap.h"
+#include "draw/graphics.h"
+#include "editor/editor_state.h"
+
+#include <cstdint>
+
+namespace saturate {
+
+// What a window loads once for all its frames: the typefaces and the decoded logo (empty when it
+// could not be decoded, and the frame then writes the maker's name instead).
+struct FramePictures {
+    motion::ui::TypeFaces faces;
+    motion::ui::Bitmap logo;
+};
+
+// The embedded typefaces and logo; the drawing library must be started.
+FramePictures loadFramePictures();
+
+// Paints the frame for tick `now` into a graphics whose surface is state.width x state.height
+// pixels; nothing for an empty size. Writes only the display's transient detector of the state.
+void paintFrame(motion::ui::Graphics& graphics, EditorState& state, const Controller& controller,
+                const FramePictures& pictures, std::uint64_t now);
+
+}  // namespace saturate

@@ -1,0 +1,145 @@
+#include "tests/editor/editor_support.h"
+
+#include "meter/meter_messages.h"
+#include "meter/meter_word.h"
+
+#include <gtest/gtest.h>
+
+#ifndef _WIN32
+// Fontconfig loses a few hundred bytes while parsing its configuration files, once per process,
+// when the frames look for an installed UI face; the leak checker of sanitizer builds is told so.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif
+
+namespace saturate::test {
+
+using namespace motion::ui;
+
+void setValues(Controller& controller, std::initializer_list<std::pair<int, double>> values) {
+    for (const auto& [param, value] : values)
+        EXPECT_EQ(controller.setParamNormalized(paramIdBase + static_cast<vst::ParamID>(param), value),
+                  vst::kResultOk)
+            << param;
+}
+
+MeterFeed::MeterFeed(Controller& c)
+    : controller(c), host(testhost::HostApplication::create()), peer(testhost::MessageSink::create()) {
+    EXPECT_EQ(controller.initialize(host.get()), vst::kResultOk);
+    EXPECT_EQ(controller.connect(peer.get()), vst::kResultOk);
+}
+
+MeterFeed::~MeterFeed() {
+    controller.disconnect(peer.get());
+    controller.terminate();
+}
+
+std::uint64_t MeterFeed::deliver(std::array<double, 4> levels, const ScopeBlock& scope, std::int64_t route) {
+    controller.pollMeter();
+    auto message = testhost::Message::create();
+    message->setMessageID(voiceMeterResponse);
+    testhost::AttributeList& a = message->attributeList();
+    a.setInt("ticket", controller.meter().ticketCounter);
+    a.setInt("serial", ++serial);
+    for (std::size_t k = 0; k < 4; ++k) a.setFloat(meterKeys[k], levels[k]);
+    const auto bytes = scope.bytes();
+    a.setBinary("scope", bytes.data(), static_cast<vst::uint32>(bytes.size()));
+    a.setInt("route", route);
+    EXPECT_EQ(controller.notify(message.get()), vst::kResultOk);
+    EXPECT_EQ(controller.meter().meterSerial, serial);
+    return controller.meter().meterArrival;
+}
+
+ScopeBlock scopeOf(const std::vector<std::array<float, 4>>& points) {
+    ScopeBlock block;
+    block.bucketMicros = 2000;
+    for (const auto& p : points) {
+        if (block.count == scopePoints) break;
+        block.points[block.count++] = packTracePoint(p[0], p[1], p[2], p[3]);
+    }
+    return block;
+}
+
+Recording paint(EditorState& state, const Controller& controller, std::uint64_t now,
+                const FramePictures& pictures) {
+    Recording g;
+    paintFrame(*g.graphics, state, controller, pictures, now);
+    return g;
+}
+
+std::vector<std::u16string> texts(const RecordingGraphics& g) {
+    std::vector<std::u16string> found;
+    for (const Record& r : g.calls())
+        if (const auto* s = std::get_if<recorded::DrawString>(&r.call)) found.push_back(s->text);
+    return found;
+}
+
+std::optional<recorded::DrawString> findText(const RecordingGraphics& g, std::u16string_view text) {
+    for (const Record& r : g.calls())
+        if (const auto* s = std::get_if<recorded::DrawString>(&r.call); s && s->text == text) return *s;
+    return std::nullopt;
+}
+
+int callIndex(const RecordingGraphics& g, std::u16string_view text) {
+    const auto& calls = g.calls();
+    for (std::size_t i = 0; i < calls.size(); ++i)
+        if (const auto* s = std::get_if<recorded::DrawString>(&calls[i].call); s && s->text == text)
+            return static_cast<int>(i);
+    return -1;
+}
+
+namespace {
+
+// The one operation of a stroke's or fill's path, when it has exactly one.
+template <class Op>
+const Op* onlyOp(const Path& path) {
+    return path.ops().size() == 1 ? std::get_if<Op>(&path.ops().front()) : nullptr;
+}
+
+}  // namespace
+
+std::vector<ArcStroke> arcs(const RecordingGraphics& g) {
+    std::vector<ArcStroke> found;
+    for (const Record& r : g.calls())
+        if (const auto* s = std::get_if<recorded::Stroke>(&r.call))
+            if (const auto* arc = onlyOp<path_op::Arc>(s->path))
+                found.push_back({arc->box, arc->startAngle, arc->sweepAngle, s->pen});
+    return found;
+}
+
+std::vector<LineStroke> lines(const RecordingGraphics& g) {
+    std::vector<LineStroke> found;
+    for (const Record& r : g.calls())
+        if (const auto* s = std::get_if<recorded::Stroke>(&r.call))
+            if (const auto* l = onlyOp<path_op::Lines>(s->path); l && l->points.size() == 2)
+                found.push_back({l->points[0], l->points[1], s->pen});
+    return found;
+}
+
+std::vector<std::vector<PointF>> polylines(const RecordingGraphics& g) {
+    std::vector<std::vector<PointF>> found;
+    for (const Record& r : g.calls())
+        if (const auto* s = std::get_if<recorded::Stroke>(&r.call))
+            if (const auto* l = onlyOp<path_op::Lines>(s->path); l && l->points.size() > 2)
+                found.push_back(l->points);
+    return found;
+}
+
+std::vector<RectangleFill> rectangleFills(const RecordingGraphics& g) {
+    std::vector<RectangleFill> found;
+    for (const Record& r : g.calls())
+        if (const auto* f = std::get_if<recorded::Fill>(&r.call))
+            if (const auto* rect = onlyOp<path_op::Rectangle>(f->path))
+                if (const auto* brush = std::get_if<SolidBrush>(&f->brush))
+                    found.push_back({rect->rect, brush->colour});
+    return found;
+}
+
+std::vector<RectF> ellipseStrokes(const RecordingGraphics& g) {
+    std::vector<RectF> found;
+    for (const Record& r : g.calls())
+        if (const auto* s = std::get_if<recorded::Stroke>(&r.call))
+            if (const auto* e = onlyOp<path_op::Ellipse>(s->path)) found.push_back(e->box);
+    return found;
+}
+
+}  // namespace saturate::test

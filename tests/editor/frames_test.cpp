@@ -1,0 +1,133 @@
+// Whole frames drawn with the build's backend at the smallest design size and the largest window,
+// in the states a user sees most. With VANTORIX_EDITOR_FRAMES set to a folder, each frame is also
+// written there as a PNG to be looked at.
+#include "editor/layout.h"
+#include "tests/editor/editor_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+namespace saturate::test {
+namespace {
+
+using namespace motion::ui;
+
+// A stereo-ish programme: a swelling envelope on the input, the output a little lower and rounder.
+ScopeBlock programme() {
+    std::vector<std::array<float, 4>> points;
+    for (int k = 0; k < 108; ++k) {
+        const float t = static_cast<float>(k) / 107.0f;
+        const float swell = 0.25f + 0.55f * std::fabs(std::sin(6.0f * t)) * (0.4f + 0.6f * t);
+        const float out = std::tanh(1.6f * swell) / 1.25f;
+        points.push_back({-swell * 0.93f, swell, -out * 0.95f, out});
+    }
+    return scopeOf(points);
+}
+
+struct Case {
+    std::string name;
+    std::function<void(EditorState&, Controller&, std::uint64_t now)> setUp;
+};
+
+class Frames : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(library.started());
+        pictures = loadFramePictures();
+    }
+
+    // Draws the case at a width (the height follows the aspect) and checks the picture.
+    void render(const Case& c, int width) {
+        OwnedController controller;
+        MeterFeed feed(*controller);
+        EditorState state;
+        state.width = width;
+        state.height = (width * 444 + 324) / 648;
+        state.windowFocused = true;
+        state.hostFrame = true;
+        const std::uint64_t arrival = feed.deliver({0.62, 0.55, 0.12, 0.0}, programme(), 0);
+        const std::uint64_t now = arrival + 20;
+        c.setUp(state, *controller, now);
+
+        Bitmap bitmap(state.width, state.height);
+        const auto graphics = graphicsFor(bitmap);
+        ASSERT_TRUE(graphics);
+        paintFrame(*graphics, state, *controller, pictures, now);
+        EXPECT_EQ(graphics->lastStatus(), Status::ok) << c.name;
+        const float unit = static_cast<float>(width) / 648.0f;
+        const auto at = [&](float x, float y) {
+            return bitmap.pixel(static_cast<int>(x * unit), static_cast<int>(y * unit));
+        };
+        EXPECT_EQ(at(300, 430), palette::background) << c.name << ": the status strip";
+        EXPECT_NE(at(300, 120), palette::background) << c.name << ": the display is not the frame colour";
+        write(bitmap, c.name + "-" + std::to_string(width));
+    }
+
+    static void write(const Bitmap& bitmap, const std::string& name) {
+        const char* folder = std::getenv("VANTORIX_EDITOR_FRAMES");
+        if (folder == nullptr || *folder == '\0') return;
+        const auto png = encodePng(bitmap);
+        ASSERT_FALSE(png.empty());
+        std::ofstream file(std::filesystem::path(folder) / (name + ".png"),
+                           std::ios::binary | std::ios::trunc);
+        file.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+        EXPECT_TRUE(file.good()) << name;
+    }
+
+    DrawingLibrary library;
+    FramePictures pictures;
+};
+
+const Case cases[] = {
+    {"signal", [](EditorState&, Controller&, std::uint64_t) {}},
+    {"curve", [](EditorState& s, Controller&, std::uint64_t) { s.signalView = false; }},
+    {"advanced-signal",
+     [](EditorState& s, Controller& c, std::uint64_t) {
+         s.advanced = true;
+         s.advancedTime = 1;
+         s.focus = tone;
+         setValues(c, {{tone, 0.3}, {lowGuard, 0.6}, {compensate, 1}, {lowCutFrequency, 0.4}});
+     }},
+    {"advanced-curve",
+     [](EditorState& s, Controller& c, std::uint64_t) {
+         s.advanced = true;
+         s.advancedTime = 1;
+         s.signalView = false;
+         s.scope = 2;
+         setValues(c, {{colour, 1.0 / 6.0}, {drive, 0.7}, {output, 0.3}, {midMix, 0.5}});
+     }},
+    {"advanced-opening",
+     [](EditorState& s, Controller&, std::uint64_t now) {
+         s.advanced = true;
+         s.advancedTime = now - 250;
+         s.hover = advancedButton;
+         s.hoverTime = now - 250;
+     }},
+    {"bypassed",
+     [](EditorState& s, Controller& c, std::uint64_t) {
+         s.signalView = false;
+         s.focus = bypass;
+         setValues(c, {{bypass, 1}});
+     }},
+    {"voicing-menu",
+     [](EditorState& s, Controller& c, std::uint64_t) {
+         s.colourMenu = true;
+         s.colourRow = 4;
+         s.focus = colour;
+         setValues(c, {{colour, 3.0 / 6.0}, {cutoffEditTarget, 0.5}, {highCutFrequency, 0.3}});
+     }},
+};
+
+TEST_F(Frames, DrawWithTheBackendAtTheSmallestDesignAndTheLargestWindowSize) {
+    for (const Case& c : cases)
+        for (const int width : {648, 1296}) render(c, width);
+}
+
+}  // namespace
+}  // namespace saturate::test

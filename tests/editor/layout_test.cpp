@@ -1,0 +1,72 @@
+// The layout table and the maps from the centre and cut knobs to their parameters.
+#include "editor/layout.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace saturate {
+namespace {
+
+using motion::ui::RectF;
+
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+constexpr RectF bypassButton{577, 402, 45, 42};
+
+TEST(Bounds, EveryRowOfTheTableIncludingTheIdsThatFallToBypass) {
+    const struct {
+        int id;
+        RectF rect;
+    } rows[] = {
+        {0, {0, 292, 216, 110}},   {1, {216, 292, 216, 82}},
+        {2, {432, 292, 216, 110}}, {3, {280, 0, 187, 51}},
+        {4, {0, 193, 216, 99}},    {5, {216, 193, 216, 99}},
+        {6, {432, 193, 216, 41}},  {8, {432, 245, 216, 47}},
+        {11, {216, 292, 216, 82}}, {14, {216, 292, 216, 82}},
+        {16, {520, 51, 128, 38}},  {17, {520, 51, 128, 38}},
+        {18, {472, 402, 105, 42}}, {19, {467, 0, 181, 51}},
+        {20, {0, 51, 77, 38}},     {21, {77, 51, 77, 38}},
+        {22, {216, 374, 216, 28}}, {23, {430, 51, 90, 38}},
+        {7, bypassButton},         {9, bypassButton},
+        {10, bypassButton},        {15, bypassButton},
+        {24, bypassButton},        {99, bypassButton},
+        {-1, bypassButton},        {std::numeric_limits<int>::min(), bypassButton},
+    };
+    for (const auto& row : rows) EXPECT_EQ(bounds(row.id), row.rect) << row.id;
+}
+
+TEST(Bounds, TheCentreKnobHasOneRectangleWhateverItsScope) {
+    for (int scope = 0; scope < 4; ++scope) EXPECT_EQ(bounds(mixParam(scope)), bounds(1)) << scope;
+}
+
+TEST(MixParam, ScopesOutsideTheSelectorDoNotIndexPastTheTable) {
+    const int cases[][2] = {{0, boost}, {1, lowMix}, {2, midMix}, {3, highMix}, {-7, boost}, {4, highMix}};
+    for (const auto& c : cases) EXPECT_EQ(mixParam(c[0]), c[1]) << c[0];
+}
+
+TEST(CutoffParam, OnlyTheHighCutTargetEditsTheHighCut) {
+    const struct {
+        double target;
+        int param;
+    } cases[] = {
+        {0.0, lowCutFrequency},   {0.5, highCutFrequency}, {0.25, highCutFrequency},  // 2·0.25 rounds up
+        {0.74, highCutFrequency}, {0.75, lowCutFrequency},                            // 1.5 rounds to 2
+        {1.0, lowCutFrequency},   {nan, lowCutFrequency},  {-0.5, lowCutFrequency},  {1.5, lowCutFrequency},
+    };
+    for (const auto& c : cases) {
+        ParamSet values = defaults;
+        values[cutoffEditTarget] = c.target;
+        EXPECT_EQ(cutoffParam(values), c.param) << c.target;
+    }
+}
+
+TEST(DialParam, OnlyTheKnobsAreDials) {
+    for (int id = -2; id < 30; ++id) {
+        const bool dial =
+            id == 0 || id == 2 || id == 4 || id == 5 || (id >= 11 && id <= 14) || id == 16 || id == 17;
+        EXPECT_EQ(dialParam(id), dial) << id;
+    }
+}
+
+}  // namespace
+}  // namespace saturate
