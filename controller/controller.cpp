@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <new>
 
+#include "editor/editor.h"
 #include "module/state_stream.h"
 #include "params/host_text.h"
 
@@ -45,7 +47,10 @@ tresult Controller::setComponentHandler(IComponentHandler* handler) {
     return kResultOk;
 }
 
-IPlugView* Controller::createView(FIDString) { return nullptr; }
+IPlugView* Controller::createView(FIDString name) {
+    if (!name || std::strcmp(name, "editor") != 0) return nullptr;
+    return new (std::nothrow) Editor(*this);
+}
 
 tresult Controller::connect(IConnectionPoint* other) {
     if (!other || peer) return kResultFalse;

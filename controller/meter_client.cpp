@@ -1,11 +1,11 @@
 // The controller's side of the meter exchange: a request with a new ticket on each poll, and the
 // checks a response must pass before it replaces the snapshot the editor draws.
-#include <chrono>
 #include <cmath>
 
 #include "controller/controller.h"
 #include "meter/meter_messages.h"
 #include "meter/meter_word.h"
+#include "platform/files.h"
 
 namespace saturate {
 
@@ -14,12 +14,6 @@ using namespace vst;
 namespace {
 
 constexpr std::uint64_t largestRoute = 0x7FFFFF;
-
-std::uint64_t tickMs() noexcept {
-    const auto now = std::chrono::steady_clock::now().time_since_epoch();
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now).count();
-    return ms > 0 ? static_cast<std::uint64_t>(ms) : 1;  // 0 means "never"
-}
 
 }  // namespace
 
@@ -53,7 +47,7 @@ tresult Controller::notify(IMessage* message) {
     m.acceptedTicket = ticket;
     if (serial == m.meterSerial) return kResultOk;  // nothing processed since the last one
     m.meterSerial = serial;
-    m.meterArrival = tickMs();
+    m.meterArrival = platform::tickCountMs();  // the editor's clock: its ticks compare with this
     int64 route = 0;
     m.route = attributes->getInt("route", route) == kResultOk && route >= 1 &&
                       route <= static_cast<int64>(largestRoute)

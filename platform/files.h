@@ -94,7 +94,9 @@ int compareNamesIgnoringCase(std::u16string_view a, std::u16string_view b) noexc
 // The value of an environment variable, or nothing when it is unset or empty.
 std::optional<std::filesystem::path> environmentVariable(const char* name);
 
-// The current process's ID, and a monotonic millisecond tick count.
+// The current process's ID, and a monotonic millisecond tick count, never 0 (to the editor and
+// the meter exchange a tick of 0 means "never"). The editor, its window and the controller's meter
+// arrival all read this one clock, so their ticks compare.
 std::uint64_t processId() noexcept;
 std::uint64_t tickCountMs() noexcept;
 

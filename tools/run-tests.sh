@@ -9,6 +9,9 @@ cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
 jobs=$(nproc 2>/dev/null || echo 2)
 
+# The editor's window tests (X11 natively, Win32 under Wine) need an X server: a private Xvfb.
+source tools/xvfb.sh
+
 echo "== formatting"
 if git rev-parse --git-dir >/dev/null 2>&1; then
   git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
@@ -20,6 +23,7 @@ cmake --build build/release -j "$jobs"
 ctest --test-dir build/release --output-on-failure -j "$jobs"
 
 echo "== address and undefined-behaviour sanitizers"
+export LSAN_OPTIONS="suppressions=$PWD/tools/lsan-suppressions.txt"
 cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTORIX_WERROR=ON -DVANTORIX_BENCH=OFF \
   -DVANTORIX_SANITIZE=address,undefined >/dev/null
 cmake --build build/asan -j "$jobs"

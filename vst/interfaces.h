@@ -268,6 +268,38 @@ protected:
     ~IPlugFrame() = default;  // never deleted through an interface
 };
 
+// The host's event loop on Linux, offered by the plug frame: a view registers the file descriptor
+// of its window-system connection and a periodic timer, and is called back on the UI thread.
+class IEventHandler : public FUnknown {
+public:
+    static constexpr Uid iid = makeUid(0x561E65C9, 0x13A0496F, 0x813A2C35, 0x654D7983);
+    virtual void onFDIsSet(int fd) = 0;
+
+protected:
+    ~IEventHandler() = default;  // never deleted through an interface
+};
+
+class ITimerHandler : public FUnknown {
+public:
+    static constexpr Uid iid = makeUid(0x10BDD94F, 0x41424774, 0x821FAD8F, 0xECA72CA9);
+    virtual void onTimer() = 0;
+
+protected:
+    ~ITimerHandler() = default;  // never deleted through an interface
+};
+
+class IRunLoop : public FUnknown {
+public:
+    static constexpr Uid iid = makeUid(0x18C35366, 0x97764F1A, 0x9C5B8385, 0x7A871389);
+    virtual tresult registerEventHandler(IEventHandler* handler, int fd) = 0;
+    virtual tresult unregisterEventHandler(IEventHandler* handler) = 0;
+    virtual tresult registerTimer(ITimerHandler* handler, uint64 milliseconds) = 0;
+    virtual tresult unregisterTimer(ITimerHandler* handler) = 0;
+
+protected:
+    ~IRunLoop() = default;  // never deleted through an interface
+};
+
 class IEditController : public IPluginBase {
 public:
     static constexpr Uid iid = makeUid(0xDCD7BBE3, 0x7742448D, 0xA874AACC, 0x979C759E);

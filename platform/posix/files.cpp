@@ -208,8 +208,9 @@ std::uint64_t processId() noexcept { return static_cast<std::uint64_t>(::getpid(
 std::uint64_t tickCountMs() noexcept {
     timespec now{};
     ::clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<std::uint64_t>(now.tv_sec) * 1000u +
-           static_cast<std::uint64_t>(now.tv_nsec) / 1000000u;
+    const std::uint64_t ms =
+        static_cast<std::uint64_t>(now.tv_sec) * 1000u + static_cast<std::uint64_t>(now.tv_nsec) / 1000000u;
+    return ms > 0 ? ms : 1;
 }
 
 std::u16string displayName(const std::filesystem::path& p) {

@@ -138,7 +138,10 @@ std::optional<std::filesystem::path> environmentVariable(const char* name) {
 
 std::uint64_t processId() noexcept { return GetCurrentProcessId(); }
 
-std::uint64_t tickCountMs() noexcept { return GetTickCount64(); }
+std::uint64_t tickCountMs() noexcept {
+    const ULONGLONG ms = GetTickCount64();
+    return ms > 0 ? ms : 1;
+}
 
 std::u16string displayName(const std::filesystem::path& p) {
     const std::wstring& text = p.native();

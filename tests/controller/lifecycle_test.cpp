@@ -36,11 +36,6 @@ TEST_F(ControllerObject, GivesNoViewForAnyOtherNameThanLowerCaseEditor) {
     EXPECT_EQ(controller->createView(nullptr), nullptr);
 }
 
-// The editor window is not part of this build yet: the one name that will create it gives null for now.
-TEST_F(ControllerObject, GivesNoEditorViewWhileTheEditorIsNotBuilt) {
-    EXPECT_EQ(controller->createView("editor"), nullptr);
-}
-
 TEST_F(ControllerObject, InitializeHoldsOneHostReferenceAndTerminateDropsIt) {
     auto host = HostApplication::create();
     EXPECT_EQ(controller->initialize(host.get()), kResultOk);

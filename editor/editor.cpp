@@ -1,0 +1,269 @@
+#include "editor/editor.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <vector>
+
+#include "editor/frame_state.h"
+#include "platform/files.h"
+
+namespace saturate {
+
+using namespace vst;
+
+namespace {
+
+constexpr std::uint32_t timerPeriod = 30;
+constexpr std::uint32_t slowTimerPeriod = 65;  // when the desktop turns animations off
+
+// One registration with the host's run loop. The host may hold it counted beyond our use, so
+// stopping detaches it from its client instead of relying on its lifetime.
+class LoopHandler final : public IEventHandler, public ITimerHandler, public Ref<LoopHandler> {
+public:
+    explicit LoopHandler(platform::LoopClient& c) noexcept : client(&c) {}
+
+    tresult queryInterface(const char* queried, void** obj) override {
+        auto* events = static_cast<IEventHandler*>(this);
+        return answerQuery(queried, obj,
+                           {{IEventHandler::iid, events},
+                            {ITimerHandler::iid, static_cast<ITimerHandler*>(this)},
+                            {FUnknown::iid, events}});
+    }
+    uint32 addRef() override { return inc(); }
+    uint32 release() override { return dec(); }
+
+    void onFDIsSet(int fd) override {
+        const IPtr<LoopHandler> held(this);
+        if (client) client->readable(fd);
+    }
+    void onTimer() override {
+        const IPtr<LoopHandler> held(this);
+        if (client) client->timer();
+    }
+    void detach() noexcept { client = nullptr; }
+
+private:
+    friend class Ref<LoopHandler>;
+    ~LoopHandler() = default;
+    platform::LoopClient* client;
+};
+
+bool fitsInt32(std::int64_t v) noexcept {
+    return v >= std::numeric_limits<int32>::min() && v <= std::numeric_limits<int32>::max();
+}
+
+}  // namespace
+
+// The window's event loop over the host's IRunLoop.
+class Editor::HostLoop final : public platform::EventLoop {
+public:
+    explicit HostLoop(IPtr<IRunLoop> hostLoop) noexcept : runLoop(std::move(hostLoop)) {}
+    ~HostLoop() {
+        while (!registrations.empty()) stop(*registrations.back().client);
+    }
+    HostLoop(const HostLoop&) = delete;
+    HostLoop& operator=(const HostLoop&) = delete;
+
+    bool watch(int fd, platform::LoopClient& client) override {
+        Registration& r = registrationOf(client);
+        if (r.watching) return false;
+        r.watching = runLoop->registerEventHandler(r.handler.get(), fd) == kResultOk;
+        return r.watching;
+    }
+    bool startTimer(std::uint32_t periodMs, platform::LoopClient& client) override {
+        Registration& r = registrationOf(client);
+        if (r.timing) return false;
+        r.timing = runLoop->registerTimer(r.handler.get(), periodMs) == kResultOk;
+        return r.timing;
+    }
+    void stop(platform::LoopClient& client) override {
+        std::erase_if(registrations, [&](Registration& r) {
+            if (r.client != &client) return false;
+            if (r.watching) runLoop->unregisterEventHandler(r.handler.get());
+            if (r.timing) runLoop->unregisterTimer(r.handler.get());
+            r.handler->detach();
+            return true;
+        });
+    }
+
+private:
+    struct Registration {
+        platform::LoopClient* client;
+        IPtr<LoopHandler> handler;
+        bool watching = false;
+        bool timing = false;
+    };
+    Registration& registrationOf(platform::LoopClient& client) {
+        for (Registration& r : registrations)
+            if (r.client == &client) return r;
+        return registrations.emplace_back(
+            Registration{&client, IPtr<LoopHandler>::adopt(new LoopHandler(client))});
+    }
+
+    IPtr<IRunLoop> runLoop;
+    std::vector<Registration> registrations;
+};
+
+Editor::Editor(Controller& owner) noexcept : controller(&owner) {}
+
+Editor::~Editor() { removed(); }
+
+tresult Editor::queryInterface(const char* queried, void** obj) {
+    return answerQuery(queried, obj, {{IPlugView::iid, this}, {FUnknown::iid, this}});
+}
+
+tresult Editor::isPlatformTypeSupported(FIDString type) {
+    return type && std::strcmp(type, platform::windowType()) == 0 ? kResultTrue : kResultFalse;
+}
+
+tresult Editor::attached(void* parent, FIDString type) {
+    if (!type || !parent || window || std::strcmp(type, platform::windowType()) != 0) return kResultFalse;
+    // Linux hosts give a view no thread and no loop of its own: the frame's run loop is the only way
+    // the window hears from its connection and its timer.
+    IPtr<IRunLoop> runLoop = query<IRunLoop>(frame.get());
+    if (platform::needsEventLoop() && !runLoop) return kResultFalse;
+    try {
+        library = std::make_unique<motion::ui::DrawingLibrary>();
+        if (library->started()) {
+            state.animate = platform::clientAnimations();
+            state.lastFrameValid = false;
+            pictures.emplace(loadFramePictures());
+            if (runLoop) loop = std::make_unique<HostLoop>(std::move(runLoop));
+            const platform::WindowPlace place{reinterpret_cast<std::uintptr_t>(parent), state.width,
+                                              state.height, state.animate ? timerPeriod : slowTimerPeriod};
+            window = platform::openEditorWindow(place, events, loop.get());
+        }
+    } catch (...) { window.reset(); }
+    if (!window) {
+        removed();
+        return kResultFalse;
+    }
+    state.windowFocused = window->focused();
+    return kResultOk;
+}
+
+tresult Editor::removed() {
+    if (window) endDrag();
+    window.reset();
+    loop.reset();
+    pictures.reset();
+    library.reset();
+    state.windowFocused = false;
+    return kResultOk;
+}
+
+// Wheel and keys arrive through the window; what the host forwards is not used yet.
+tresult Editor::onWheel(float) { return kResultFalse; }
+tresult Editor::onKeyDown(char16_t, int16, int16) { return kResultFalse; }
+tresult Editor::onKeyUp(char16_t, int16, int16) { return kResultFalse; }
+
+tresult Editor::getSize(ViewRect* size) {
+    if (!size) return kInvalidArgument;
+    *size = {0, 0, state.width, state.height};
+    return kResultOk;
+}
+
+// Sizes are differences of host coordinates, taken in 64 bits so no rectangle can overflow them.
+tresult Editor::onSize(ViewRect* newSize) {
+    if (!newSize) return kInvalidArgument;
+    const std::int64_t w = std::int64_t{newSize->right} - newSize->left;
+    if (w < minViewWidth || w > maxViewWidth) return kResultFalse;
+    const int width = static_cast<int>(w);
+    const int height = heightForWidth(width);
+    if (std::int64_t{newSize->bottom} - newSize->top != height) return kResultFalse;
+    if (window && !window->resize(width, height)) return kResultFalse;
+    state.width = width;
+    state.height = height;
+    invalidate();
+    return kResultOk;
+}
+
+// A proposal that changes only the height is sized from the height; any other from its width.
+tresult Editor::checkSizeConstraint(ViewRect* rect) {
+    if (!rect) return kInvalidArgument;
+    std::int64_t w = std::int64_t{rect->right} - rect->left;
+    const std::int64_t h = std::int64_t{rect->bottom} - rect->top;
+    if (w == state.width && h != state.height) {
+        const std::int64_t driving = std::clamp<std::int64_t>(h, minViewHeight, maxViewHeight);
+        w = std::lround(static_cast<double>(driving) * baseWidth / baseHeight);
+    }
+    const int width = static_cast<int>(std::clamp<std::int64_t>(w, minViewWidth, maxViewWidth));
+    const std::int64_t right = std::int64_t{rect->left} + width;
+    const std::int64_t bottom = std::int64_t{rect->top} + heightForWidth(width);
+    if (!fitsInt32(right) || !fitsInt32(bottom)) return kResultFalse;
+    rect->right = static_cast<int32>(right);
+    rect->bottom = static_cast<int32>(bottom);
+    return kResultOk;
+}
+
+tresult Editor::onFocus(TBool focused) {
+    if (!window) return kResultOk;
+    if (!focused) {
+        window->releaseRelayedKeys();
+        state.colourMenu = false;
+        state.helpControl = noControl;
+        state.helpTime = 0;
+        if (state.menuControl >= 0 && !state.typing) {  // a popup being typed into stays open
+            state.menuControl = noControl;
+            state.entryInvalid = false;
+        }
+    }
+    invalidate();
+    return kResultOk;
+}
+
+tresult Editor::setFrame(IPlugFrame* newFrame) {
+    frame = IPtr<IPlugFrame>(newFrame);
+    state.hostFrame = newFrame != nullptr;
+    invalidate();
+    return kResultOk;
+}
+
+tresult Editor::canResize() { return kResultTrue; }
+
+// An idle editor costs one snapshot per tick and no drawing.
+void Editor::tick() {
+    if (!window || !window->visible()) return;
+    controller->pollMeter();
+    const FrameState next = frameState(state, *controller, platform::tickCountMs());
+    if (needsRepaint(state, next)) window->invalidate();
+}
+
+void Editor::invalidate() {
+    if (window) window->invalidate();
+}
+
+void Editor::endDrag() {
+    state.resizing = false;
+    if (state.dragParam >= 0) {
+        const int param = state.dragParam;
+        state.dragParam = noControl;
+        controller->end(param);
+    }
+    invalidate();
+}
+
+void Editor::WindowEvents::paint(motion::ui::Graphics& graphics, std::uint64_t now) {
+    if (!editor.pictures) return;
+    paintFrame(graphics, editor.state, *editor.controller, *editor.pictures, now);
+    editor.state.lastFrame = frameState(editor.state, *editor.controller, now);
+    editor.state.lastFrameValid = true;
+}
+
+void Editor::WindowEvents::focusChanged(bool focused) {
+    editor.state.windowFocused = focused;
+    editor.invalidate();
+}
+
+void Editor::WindowEvents::pointerLeft() {
+    editor.state.hover = noControl;
+    editor.state.helpControl = noControl;
+    editor.state.helpTime = 0;
+    editor.invalidate();
+}
+
+}  // namespace saturate

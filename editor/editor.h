@@ -1,0 +1,86 @@
+// The plug-in's view: the host attaches it to a window of its own, the view opens one child window
+// and from then on paints every frame from the controller's current values and meter data. A
+// repeating timer polls the meter and repaints only when the frame's snapshot changed or an
+// animation runs. Everything runs on the host's UI thread.
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include "controller/controller.h"
+#include "draw/graphics.h"
+#include "editor/editor_state.h"
+#include "editor/painter.h"
+#include "platform/editor_window.h"
+#include "vst/ref.h"
+
+namespace saturate {
+
+// The design's size and the range of widths the window may take, always at the design's aspect.
+inline constexpr int minViewWidth = 486;
+inline constexpr int maxViewWidth = 1296;
+inline constexpr int minViewHeight = 333;
+inline constexpr int maxViewHeight = 888;
+
+// The height that keeps the design's aspect for a width, rounded to the nearest pixel.
+constexpr int heightForWidth(int width) noexcept { return (width * baseHeight + baseWidth / 2) / baseWidth; }
+
+class Editor final : public vst::IPlugView, public vst::Ref<Editor> {
+public:
+    explicit Editor(Controller& owner) noexcept;
+
+    vst::tresult queryInterface(const char* queried, void** obj) override;
+    vst::uint32 addRef() override { return inc(); }
+    vst::uint32 release() override { return dec(); }
+
+    vst::tresult isPlatformTypeSupported(vst::FIDString type) override;
+    vst::tresult attached(void* parent, vst::FIDString type) override;
+    vst::tresult removed() override;
+    vst::tresult onWheel(float distance) override;
+    vst::tresult onKeyDown(char16_t key, vst::int16 keyCode, vst::int16 modifiers) override;
+    vst::tresult onKeyUp(char16_t key, vst::int16 keyCode, vst::int16 modifiers) override;
+    vst::tresult getSize(vst::ViewRect* size) override;
+    vst::tresult onSize(vst::ViewRect* newSize) override;
+    vst::tresult onFocus(vst::TBool state) override;
+    vst::tresult setFrame(vst::IPlugFrame* newFrame) override;
+    vst::tresult canResize() override;
+    vst::tresult checkSizeConstraint(vst::ViewRect* rect) override;
+
+private:
+    friend class vst::Ref<Editor>;
+    ~Editor();
+
+    // The window's reports, forwarded to the editor (kept apart so the view has its two bases only).
+    class WindowEvents final : public platform::WindowClient {
+    public:
+        explicit WindowEvents(Editor& e) noexcept : editor(e) {}
+        void paint(motion::ui::Graphics& graphics, std::uint64_t now) override;
+        void tick() override { editor.tick(); }
+        void focusChanged(bool focused) override;
+        void pointerLeft() override;
+        void captureLost() override { editor.endDrag(); }
+        void destroyed() override { editor.endDrag(); }
+
+    private:
+        Editor& editor;
+    };
+    class HostLoop;
+
+    void tick();
+    void invalidate();
+    // Ends the mouse gesture in progress, if any, and the resize-grip drag.
+    void endDrag();
+
+    vst::IPtr<Controller> controller;
+    vst::IPtr<vst::IPlugFrame> frame;
+    EditorState state;
+    WindowEvents events{*this};
+    // Alive from attached to removed, destroyed in reverse order: the window before the loop it
+    // registered with, the pictures before the drawing library they were made with.
+    std::unique_ptr<motion::ui::DrawingLibrary> library;
+    std::optional<FramePictures> pictures;
+    std::unique_ptr<HostLoop> loop;
+    std::unique_ptr<platform::EditorWindow> window;
+};
+
+}  // namespace saturate

@@ -1,0 +1,428 @@
+// The editor window on X11: a child of the host's window on a connection of its own, embedded as
+// an XEmbed client, driven entirely from the host's event loop (the connection's descriptor and a
+// timer). Frames are painted into a premultiplied ARGB bitmap and copied with one XPutImage, which
+// on a 24- or 32-bit TrueColor visual takes those words as they are.
+#include "platform/editor_window.h"
+#include "platform/files.h"
+
+#include <algorithm>
+#include <bit>
+#include <ctime>
+
+// The drawing kit before Xlib, whose macros (Status, None, True) would otherwise rewrite it.
+#include "draw/bitmap.h"
+#include "draw/graphics.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+
+#include "platform/x11/xlib.h"
+
+namespace saturate::platform {
+
+// X has no desktop-wide switch for this.
+bool clientAnimations() noexcept { return true; }
+
+const char* windowType() noexcept { return "X11EmbedWindowID"; }
+bool needsEventLoop() noexcept { return true; }
+
+namespace {
+
+using x11::ErrorTrap;
+
+constexpr unsigned long eventMask = ExposureMask | StructureNotifyMask | FocusChangeMask | EnterWindowMask |
+                                    LeaveWindowMask | PointerMotionMask | ButtonPressMask |
+                                    ButtonReleaseMask | KeyPressMask | KeyReleaseMask;
+constexpr unsigned heldModifiers = ShiftMask | ControlMask | Mod1Mask | Mod4Mask;
+constexpr long xembedVersion = 0;
+constexpr long xembedMapped = 1;
+
+// Pixels are stored as 0xAARRGGBB words, which is this visual's layout.
+bool takesArgbWords(const Visual* visual, int depth) noexcept {
+    return visual && visual->c_class == TrueColor && (depth == 24 || depth == 32) &&
+           visual->red_mask == 0xFF0000 && visual->green_mask == 0xFF00 && visual->blue_mask == 0xFF;
+}
+
+std::uint32_t modifiersOf(unsigned state) noexcept {
+    std::uint32_t m = 0;
+    if (state & ShiftMask) m |= shiftKey;
+    if (state & ControlMask) m |= controlKey;
+    if (state & Mod1Mask) m |= altKey;
+    if (state & Mod4Mask) m |= superKey;
+    return m;
+}
+
+Key keyOf(KeySym sym) noexcept {
+    switch (sym) {
+    case XK_space:
+        return Key::space;
+    case XK_Tab:
+    case XK_ISO_Left_Tab:
+        return Key::tab;
+    case XK_Return:
+    case XK_KP_Enter:
+        return Key::enter;
+    case XK_Escape:
+        return Key::escape;
+    case XK_BackSpace:
+        return Key::backspace;
+    case XK_Delete:
+    case XK_KP_Delete:
+        return Key::del;
+    case XK_Left:
+    case XK_KP_Left:
+        return Key::left;
+    case XK_Right:
+    case XK_KP_Right:
+        return Key::right;
+    case XK_Up:
+    case XK_KP_Up:
+        return Key::up;
+    case XK_Down:
+    case XK_KP_Down:
+        return Key::down;
+    case XK_Home:
+    case XK_KP_Home:
+        return Key::home;
+    case XK_End:
+    case XK_KP_End:
+        return Key::end;
+    case XK_Page_Up:
+    case XK_KP_Page_Up:
+        return Key::pageUp;
+    case XK_Page_Down:
+    case XK_KP_Page_Down:
+        return Key::pageDown;
+    default:
+        return Key::other;
+    }
+}
+
+// Latin-1 key symbols are their code points; the others carry theirs above 0x01000000.
+char32_t characterOf(KeySym sym) noexcept {
+    if (sym >= 0x20 && sym <= 0xFF && sym != 0x7F) return static_cast<char32_t>(sym);
+    if (sym >= 0x01000100 && sym <= 0x0110FFFF) return static_cast<char32_t>(sym - 0x01000000);
+    return 0;
+}
+
+class X11Window final : public EditorWindow, private LoopClient {
+public:
+    X11Window(x11::DisplayHandle d, WindowClient& c, EventLoop* l)
+        : display(std::move(d)), client(c), loop(l) {}
+    ~X11Window() override;
+    X11Window(const X11Window&) = delete;
+    X11Window& operator=(const X11Window&) = delete;
+
+    bool create(const WindowPlace& place);
+
+    bool resize(int w, int h) override;
+    void invalidate() override;
+    bool visible() const override;
+    bool focused() const override { return hasFocus; }
+    void releaseRelayedKeys() override;
+
+private:
+    void readable(int) override;
+    void timer() override;
+
+    void drain();
+    void handle(XEvent& event);
+    void key(XKeyEvent& event);
+    void paint();
+    void relay(XKeyEvent event);
+    void releaseRelay();
+    Display* dpy() const noexcept { return display.get(); }
+
+    x11::DisplayHandle display;
+    WindowClient& client;
+    EventLoop* loop;
+    Window parent = 0;
+    Window window = 0;
+    Visual* visual = nullptr;
+    int depth = 0;
+    Colormap colormap = 0;  // our own, when the parent's visual does not take our pixels
+    GC gc = nullptr;
+    int width = 0, height = 0;
+    motion::ui::Bitmap frame;
+    bool exposed = false;
+    bool hasFocus = false;
+    bool relaying = false;  // the parent got a Space press and is owed its release
+    bool gone = false;      // destroyed from outside, with its parent
+};
+
+bool X11Window::create(const WindowPlace& place) {
+    ErrorTrap trap(dpy());
+    parent = static_cast<Window>(place.parent);
+    XWindowAttributes parentAttributes{};
+    if (!XGetWindowAttributes(dpy(), parent, &parentAttributes) || !trap.sync()) return false;
+
+    XSetWindowAttributes attributes{};
+    attributes.background_pixmap = None;  // every paint covers the whole window
+    attributes.border_pixel = 0;
+    attributes.bit_gravity = NorthWestGravity;
+    attributes.event_mask = static_cast<long>(eventMask);
+    unsigned long mask = CWBackPixmap | CWBorderPixel | CWBitGravity | CWEventMask;
+    visual = parentAttributes.visual;
+    depth = parentAttributes.depth;
+    if (!takesArgbWords(visual, depth)) {
+        XVisualInfo info{};
+        if (!XMatchVisualInfo(dpy(), XScreenNumberOfScreen(parentAttributes.screen), 24, TrueColor, &info) ||
+            !takesArgbWords(info.visual, info.depth))
+            return false;
+        visual = info.visual;
+        depth = info.depth;
+        colormap = XCreateColormap(dpy(), parent, visual, AllocNone);
+        attributes.colormap = colormap;
+        mask |= CWColormap;
+    }
+    width = place.width;
+    height = place.height;
+    window = XCreateWindow(dpy(), parent, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
+                           0, depth, InputOutput, visual, mask, &attributes);
+    if (!trap.sync() || !window) return false;
+
+    const Atom xembedInfo = XInternAtom(dpy(), "_XEMBED_INFO", False);
+    const long info[2] = {xembedVersion, xembedMapped};
+    XChangeProperty(dpy(), window, xembedInfo, xembedInfo, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(info), 2);
+    gc = XCreateGC(dpy(), window, 0, nullptr);
+    if (!trap.sync() || !gc) return false;
+    if (!loop->watch(ConnectionNumber(dpy()), *this) || !loop->startTimer(place.timerPeriodMs, *this))
+        return false;
+    // No round trip after mapping, so that the first Expose shows on the descriptor rather than
+    // waiting unseen in Xlib's queue.
+    XMapWindow(dpy(), window);
+    XFlush(dpy());
+    return true;
+}
+
+X11Window::~X11Window() {
+    ErrorTrap trap(dpy());
+    if (loop) loop->stop(*this);
+    if (window && !gone) {
+        releaseRelay();
+        XDestroyWindow(dpy(), window);
+    }
+    if (gc) XFreeGC(dpy(), gc);
+    if (colormap) XFreeColormap(dpy(), colormap);
+    trap.sync();
+    display.reset();
+}
+
+bool X11Window::resize(int w, int h) {
+    if (gone || w <= 0 || h <= 0) return false;
+    ErrorTrap trap(dpy());
+    XResizeWindow(dpy(), window, static_cast<unsigned>(w), static_cast<unsigned>(h));
+    if (!trap.sync()) return false;
+    width = w;
+    height = h;
+    invalidate();
+    return true;
+}
+
+// A cleared area of a window without background keeps its pixels and is reported back as exposed,
+// so requests made anywhere turn into one paint from the event stream.
+void X11Window::invalidate() {
+    if (gone) return;
+    ErrorTrap trap(dpy());
+    XClearArea(dpy(), window, 0, 0, 0, 0, True);
+    XFlush(dpy());
+}
+
+bool X11Window::visible() const {
+    if (gone) return false;
+    ErrorTrap trap(dpy());
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(dpy(), window, &attributes) && !trap.failed() &&
+           attributes.map_state == IsViewable;
+}
+
+void X11Window::releaseRelayedKeys() {
+    if (gone) return;
+    ErrorTrap trap(dpy());
+    releaseRelay();
+    XFlush(dpy());
+}
+
+void X11Window::readable(int) {
+    ErrorTrap trap(dpy());
+    drain();
+}
+
+// Round trips (visible, resize) may leave events queued inside Xlib where the descriptor no longer
+// shows them, so every tick also empties the queue.
+void X11Window::timer() {
+    ErrorTrap trap(dpy());
+    if (!gone) client.tick();
+    drain();
+}
+
+void X11Window::drain() {
+    while (XPending(dpy()) > 0) {
+        XEvent event;
+        XNextEvent(dpy(), &event);
+        handle(event);
+    }
+    if (exposed && !gone) paint();
+    exposed = false;
+    XFlush(dpy());
+}
+
+void X11Window::handle(XEvent& event) {
+    if (event.xany.window != window) return;
+    switch (event.type) {
+    case Expose:
+        exposed = true;
+        break;
+    case ConfigureNotify:
+        width = event.xconfigure.width;
+        height = event.xconfigure.height;
+        break;
+    case DestroyNotify:
+        if (event.xdestroywindow.window != window) break;
+        gone = true;
+        relaying = false;
+        client.destroyed();
+        break;
+    case FocusIn:
+    case FocusOut: {
+        if (event.xfocus.detail == NotifyPointer || event.xfocus.detail == NotifyInferior) break;
+        const bool in = event.type == FocusIn;
+        if (!in) releaseRelay();
+        if (in == hasFocus) break;
+        hasFocus = in;
+        client.focusChanged(in);
+        break;
+    }
+    case LeaveNotify:
+        // Another client taking the pointer during a drag ends the drag's implicit grab.
+        if (event.xcrossing.mode == NotifyGrab)
+            client.captureLost();
+        else if (event.xcrossing.mode == NotifyNormal)
+            client.pointerLeft();
+        break;
+    case MotionNotify: {
+        const XMotionEvent& m = event.xmotion;
+        client.pointer({PointerEvent::Kind::move, 0, m.x, m.y, m.x_root, m.y_root, modifiersOf(m.state)});
+        break;
+    }
+    case ButtonPress:
+    case ButtonRelease: {
+        const XButtonEvent& b = event.xbutton;
+        const bool down = event.type == ButtonPress;
+        if (b.button == Button4 || b.button == Button5) {
+            if (down) client.wheel(b.x, b.y, b.button == Button4 ? 1.0f : -1.0f);
+        } else if (b.button <= Button3) {
+            client.pointer({down ? PointerEvent::Kind::press : PointerEvent::Kind::release,
+                            static_cast<int>(b.button), b.x, b.y, b.x_root, b.y_root, modifiersOf(b.state)});
+        }
+        break;
+    }
+    case KeyPress:
+    case KeyRelease:
+        key(event.xkey);
+        break;
+    default:
+        break;
+    }
+}
+
+// Space belongs to the host's transport: a plain press goes to the parent once, however long it
+// auto-repeats, and its release follows; it never reaches the editor.
+void X11Window::key(XKeyEvent& event) {
+    char text[8];
+    KeySym sym = NoSymbol;
+    XLookupString(&event, text, sizeof text, &sym, nullptr);
+    const bool down = event.type == KeyPress;
+    if (sym != XK_space) {
+        client.key({down, keyOf(sym), down ? characterOf(sym) : 0, modifiersOf(event.state)});
+        return;
+    }
+    if (down) {
+        if (relaying || (event.state & heldModifiers)) return;
+        relay(event);
+        relaying = true;
+        return;
+    }
+    // Auto-repeat shows as a release followed at once by a press with the same time.
+    if (XEventsQueued(dpy(), QueuedAfterReading) > 0) {
+        XEvent next;
+        XPeekEvent(dpy(), &next);
+        if (next.type == KeyPress && next.xkey.keycode == event.keycode && next.xkey.time == event.time)
+            return;
+    }
+    if (!relaying) return;
+    relaying = false;
+    relay(event);
+}
+
+void X11Window::relay(XKeyEvent event) {
+    event.window = parent;
+    event.subwindow = None;
+    event.send_event = True;
+    XEvent out{};
+    out.xkey = event;
+    XSendEvent(dpy(), parent, True, event.type == KeyPress ? KeyPressMask : KeyReleaseMask, &out);
+}
+
+void X11Window::releaseRelay() {
+    if (!relaying) return;
+    relaying = false;
+    XKeyEvent release{};
+    release.type = KeyRelease;
+    release.display = dpy();
+    release.root = DefaultRootWindow(dpy());
+    release.time = CurrentTime;
+    release.keycode = XKeysymToKeycode(dpy(), XK_space);
+    release.same_screen = True;
+    relay(release);
+}
+
+void X11Window::paint() {
+    if (width <= 0 || height <= 0) return;
+    if (frame.width() != width || frame.height() != height) frame = motion::ui::Bitmap(width, height);
+    if (frame.empty()) return;
+    {
+        const auto graphics = motion::ui::graphicsFor(frame);
+        if (!graphics) return;
+        client.paint(*graphics, tickCountMs());
+    }
+    constexpr int order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
+    XImage image{};
+    image.width = width;
+    image.height = height;
+    image.format = ZPixmap;
+    image.data = reinterpret_cast<char*>(frame.pixels());
+    image.byte_order = order;
+    image.bitmap_unit = 32;
+    image.bitmap_bit_order = order;
+    image.bitmap_pad = 32;
+    image.depth = depth;
+    image.bytes_per_line = width * 4;
+    image.bits_per_pixel = 32;
+    image.red_mask = visual->red_mask;
+    image.green_mask = visual->green_mask;
+    image.blue_mask = visual->blue_mask;
+    if (!XInitImage(&image)) return;
+    XPutImage(dpy(), window, gc, &image, 0, 0, 0, 0, static_cast<unsigned>(width),
+              static_cast<unsigned>(height));
+}
+
+}  // namespace
+
+std::unique_ptr<EditorWindow> openEditorWindow(const WindowPlace& place, WindowClient& client,
+                                               EventLoop* loop) {
+    // Window ids have their top three of 32 bits clear; a larger handle would be cut down to some
+    // other window on the way to the server.
+    if (!place.parent || place.parent > 0x1FFFFFFFu || place.width <= 0 || place.height <= 0 || !loop)
+        return nullptr;
+    x11::DisplayHandle display(XOpenDisplay(nullptr));
+    if (!display) return nullptr;
+    auto window = std::make_unique<X11Window>(std::move(display), client, loop);
+    if (!window->create(place)) return nullptr;
+    return window;
+}
+
+}  // namespace saturate::platform

@@ -1,0 +1,359 @@
+// The view attached to a real X window made by the test, as a Linux host embeds it: the test's
+// frame offers a run loop that the test pumps by hand. Repaints are seen from outside: the test
+// also selects Expose on the editor's window, and every repaint request of the editor arrives as
+// one Expose there too.
+// Skipped without an X server ($DISPLAY; CI starts Xvfb).
+// The test framework before Xlib, whose macros (None, Bool, Status) would otherwise rewrite it.
+#include "tests/view/view_fixture.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+#include <poll.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <set>
+#include <thread>
+#include <vector>
+
+namespace saturate::test {
+namespace {
+
+using namespace vst;
+
+constexpr const char* windowType = "X11EmbedWindowID";
+
+class X11ViewTest : public ViewTest {
+protected:
+    void SetUp() override {
+        ViewTest::SetUp();
+        if (HasFatalFailure()) return;
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X server ($DISPLAY unset)";
+        // A busy server refuses connections for a moment (EAGAIN); that is no reason to skip.
+        for (int attempt = 0; attempt < 100 && !display; ++attempt) {
+            display = XOpenDisplay(nullptr);
+            if (!display) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        ASSERT_NE(display, nullptr) << "cannot open $DISPLAY";
+        XSetWindowAttributes attributes{};
+        attributes.background_pixel = WhitePixel(display, DefaultScreen(display));
+        attributes.event_mask = KeyPressMask | KeyReleaseMask;
+        parent = XCreateWindow(display, DefaultRootWindow(display), 0, 0, 1400, 1000, 0, CopyFromParent,
+                               InputOutput, CopyFromParent, CWBackPixel | CWEventMask, &attributes);
+        XMapWindow(display, parent);
+        XSync(display, False);
+        frame = PlugFrame::create();
+        view->setFrame(frame.get());
+    }
+    void TearDown() override {
+        if (view) view->removed();
+        ViewTest::TearDown();
+        frame.reset();
+        if (display) {
+            XDestroyWindow(display, parent);
+            XCloseDisplay(display);
+        }
+    }
+
+    void* parentHandle() const { return reinterpret_cast<void*>(static_cast<std::uintptr_t>(parent)); }
+
+    tresult attach() { return view->attached(parentHandle(), windowType); }
+
+    std::vector<Window> children() const {
+        Window root = 0, up = 0, *list = nullptr;
+        unsigned count = 0;
+        std::vector<Window> result;
+        if (XQueryTree(display, parent, &root, &up, &list, &count)) result.assign(list, list + count);
+        if (list) XFree(list);
+        return result;
+    }
+
+    // The editor's window, with Expose selected for the test too.
+    Window editorWindow() {
+        const std::vector<Window> list = children();
+        if (list.size() != 1) return 0;
+        XSelectInput(display, list[0], ExposureMask | StructureNotifyMask);
+        XSync(display, False);
+        return list[0];
+    }
+
+    // Exposes of the window that reached the test so far, taken off its queue.
+    int takeExposes(Window window) {
+        XSync(display, False);
+        int exposes = 0;
+        while (XPending(display)) {
+            XEvent e;
+            XNextEvent(display, &e);
+            if (e.type == Expose && e.xexpose.window == window && e.xexpose.count == 0) ++exposes;
+        }
+        return exposes;
+    }
+
+    // Waits for the next Expose of the window; false if none comes at all.
+    bool awaitExpose(Window window) {
+        for (;;) {
+            while (XPending(display)) {
+                XEvent e;
+                XNextEvent(display, &e);
+                if (e.type == Expose && e.xexpose.window == window && e.xexpose.count == 0) return true;
+            }
+            pollfd fd{ConnectionNumber(display), POLLIN, 0};
+            if (poll(&fd, 1, 10000) <= 0) return false;
+        }
+    }
+
+    // Waits until the editor has painted after an Expose: the test's copy of the Expose was sent
+    // with the editor's, and each tick asks the server about the window, so a picture put by one
+    // tick's drain is in before the next tick returns. The editor's copy of the Expose may reach
+    // it a little later than the test's on a busy machine, hence a few rounds. Answers how many
+    // repaints were asked for up to then, 0 for none.
+    int painted(Window window) {
+        if (!awaitExpose(window)) return 0;
+        for (int round = 0; round < 3; ++round) {
+            frame->pump();
+            frame->tick();
+        }
+        return 1 + takeExposes(window);
+    }
+
+    // Has the editor paint once (a focus change asks for a repaint) and waits until it has.
+    bool paintOnce(Window window) {
+        view->onFocus(1);
+        return painted(window) > 0;
+    }
+
+    // Attaches, finds the editor's window and waits for its first whole picture; 0 on failure.
+    Window attachPainted() {
+        if (attach() != kResultOk) return 0;
+        XSync(display, False);
+        const Window window = editorWindow();
+        return window && paintOnce(window) ? window : 0;
+    }
+
+    XWindowAttributes attributesOf(Window window) {
+        XWindowAttributes a{};
+        XGetWindowAttributes(display, window, &a);
+        return a;
+    }
+
+    // The distinct colours of the window's picture, and whether any pixel is the parent's white.
+    std::set<unsigned long> coloursOf(Window window, int width, int height) {
+        std::set<unsigned long> colours;
+        XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(width),
+                                  static_cast<unsigned>(height), AllPlanes, ZPixmap);
+        if (!image) return colours;
+        for (int y = 0; y < height; y += 3)
+            for (int x = 0; x < width; x += 3) colours.insert(XGetPixel(image, x, y) & 0xFFFFFF);
+        XDestroyImage(image);
+        return colours;
+    }
+
+    Display* display = nullptr;
+    Window parent = 0;
+    IPtr<PlugFrame> frame;
+};
+
+TEST_F(X11ViewTest, AttachedMakesOneMappedXEmbedChildAndRegistersWithTheRunLoop) {
+    const Window window = attachPainted();
+    ASSERT_NE(window, 0u);
+    const XWindowAttributes a = attributesOf(window);
+    EXPECT_EQ(a.width, 648);
+    EXPECT_EQ(a.height, 444);
+    EXPECT_EQ(a.map_state, IsViewable);
+
+    const Atom info = XInternAtom(display, "_XEMBED_INFO", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    ASSERT_EQ(XGetWindowProperty(display, window, info, 0, 2, False, AnyPropertyType, &type, &format, &count,
+                                 &after, &data),
+              Success);
+    ASSERT_EQ(count, 2u);
+    ASSERT_EQ(format, 32);
+    const long* words = reinterpret_cast<const long*>(data);
+    EXPECT_EQ(words[0], 0);  // version
+    EXPECT_EQ(words[1], 1);  // mapped
+    XFree(data);
+
+    ASSERT_EQ(frame->watches().size(), 1u);
+    ASSERT_EQ(frame->timers().size(), 1u);
+    EXPECT_EQ(frame->timers()[0].period, 30u);
+}
+
+TEST_F(X11ViewTest, SecondAttachIsRefusedAndKeepsTheFirstWindow) {
+    ASSERT_EQ(attach(), kResultOk);
+    EXPECT_EQ(attach(), kResultFalse);
+    XSync(display, False);
+    EXPECT_EQ(children().size(), 1u);
+    EXPECT_EQ(frame->timers().size(), 1u);
+}
+
+TEST_F(X11ViewTest, RemovedDestroysTheWindowAndUnregistersAndAttachWorksAgain) {
+    ASSERT_NE(attachPainted(), 0u);
+    EXPECT_EQ(view->removed(), kResultOk);
+    XSync(display, False);
+    EXPECT_TRUE(children().empty());
+    EXPECT_TRUE(frame->watches().empty());
+    EXPECT_TRUE(frame->timers().empty());
+    EXPECT_EQ(view->removed(), kResultOk) << "a second removed is harmless";
+
+    ASSERT_NE(attachPainted(), 0u);
+    EXPECT_EQ(children().size(), 1u);
+    EXPECT_EQ(frame->timers().size(), 1u);
+}
+
+TEST_F(X11ViewTest, RefusalsLeaveTheViewAttachable) {
+    const IPtr<PlugFrame> loopless = PlugFrame::create(false);
+    view->setFrame(loopless.get());
+    EXPECT_EQ(attach(), kResultFalse) << "frame without run loop";
+    view->setFrame(nullptr);
+    EXPECT_EQ(attach(), kResultFalse) << "no frame";
+    view->setFrame(frame.get());
+    // A window id that does not exist is an X error, which must not reach the host's error handler.
+    EXPECT_EQ(view->attached(reinterpret_cast<void*>(std::uintptr_t{0x7FFFFFF0}), windowType), kResultFalse);
+    // Nor a handle that only its low 32 bits make a real window.
+    const std::uint64_t widened = std::uint64_t{1} << 32 | parent;
+    EXPECT_EQ(view->attached(reinterpret_cast<void*>(static_cast<std::uintptr_t>(widened)), windowType),
+              kResultFalse);
+    XSync(display, False);
+    EXPECT_TRUE(children().empty());
+    EXPECT_TRUE(frame->watches().empty());
+    EXPECT_TRUE(frame->timers().empty());
+    ASSERT_EQ(attach(), kResultOk);
+    XSync(display, False);
+    EXPECT_EQ(children().size(), 1u);
+}
+
+TEST_F(X11ViewTest, PaintsTheWholeWindow) {
+    const Window window = attachPainted();
+    ASSERT_NE(window, 0u);
+    const std::set<unsigned long> colours = coloursOf(window, 648, 444);
+    EXPECT_GT(colours.size(), 20u) << "a drawn frame, not a flat fill";
+    EXPECT_EQ(colours.count(0xFFFFFF), 0u) << "the parent's white shows through";
+}
+
+// Each tick asks the server about the window before it decides, so the requests of one tick have
+// reached the server before the next tick answers.
+TEST_F(X11ViewTest, IdleEditorStopsRepainting) {
+    const Window window = attachPainted();
+    ASSERT_NE(window, 0u);
+    for (int i = 0; i < 6; ++i) frame->tick();
+    EXPECT_EQ(takeExposes(window), 0);
+}
+
+TEST_F(X11ViewTest, HostParameterChangeRepaintsOnceOnTheNextTick) {
+    const Window window = attachPainted();
+    ASSERT_NE(window, 0u);
+    ParameterInfo info{};
+    ASSERT_EQ(controller->getParameterInfo(0, &info), kResultOk);
+    const double before = controller->getParamNormalized(info.id);
+    ASSERT_EQ(controller->setParamNormalized(info.id, before < 0.5 ? 0.9 : 0.1), kResultOk);
+    frame->tick();
+    EXPECT_EQ(painted(window), 1) << "the tick after the change asks for one repaint";
+    for (int i = 0; i < 3; ++i) frame->tick();
+    EXPECT_EQ(takeExposes(window), 0) << "painted once, then idle again";
+}
+
+TEST_F(X11ViewTest, OnSizeResizesTheWindowAndItsPicture) {
+    const Window window = attachPainted();
+    ASSERT_NE(window, 0u);
+    ViewRect r{0, 0, 972, 666};
+    ASSERT_EQ(view->onSize(&r), kResultOk);
+    ASSERT_GT(painted(window), 0);
+    XWindowAttributes a = attributesOf(window);
+    EXPECT_EQ(a.width, 972);
+    EXPECT_EQ(a.height, 666);
+    EXPECT_EQ(coloursOf(window, 972, 666).count(0xFFFFFF), 0u) << "the grown part is painted";
+
+    ViewRect off{0, 0, 972, 667};
+    EXPECT_EQ(view->onSize(&off), kResultFalse);
+    XSync(display, False);
+    a = attributesOf(window);
+    EXPECT_EQ(a.height, 666);
+}
+
+TEST_F(X11ViewTest, DestroyedParentLeavesTheViewRemovable) {
+    ASSERT_NE(attachPainted(), 0u);
+    XDestroyWindow(display, parent);
+    XSync(display, False);
+    parent = XCreateWindow(display, DefaultRootWindow(display), 0, 0, 100, 100, 0, CopyFromParent,
+                           InputOutput, CopyFromParent, 0, nullptr);
+    frame->pump();
+    frame->tick();  // the window is gone: nothing may fail or paint
+    EXPECT_EQ(view->removed(), kResultOk);
+    EXPECT_TRUE(frame->timers().empty());
+}
+
+// Space belongs to the host's transport: sends a key event to the editor's window as the server
+// would deliver it.
+class SpaceRelayTest : public X11ViewTest {
+protected:
+    void key(Window window, int type, unsigned state, Time time) {
+        XEvent e{};
+        e.xkey.type = type;
+        e.xkey.display = display;
+        e.xkey.window = window;
+        e.xkey.root = DefaultRootWindow(display);
+        e.xkey.time = time;
+        e.xkey.state = state;
+        e.xkey.keycode = XKeysymToKeycode(display, XK_space);
+        e.xkey.same_screen = True;
+        XSendEvent(display, window, False, type == KeyPress ? KeyPressMask : KeyReleaseMask, &e);
+        XSync(display, False);
+        frame->pump();
+    }
+    // The key events the parent received: +1 per press, -1 per release, in order.
+    std::vector<int> parentKeys() {
+        if (!frame->timers().empty()) frame->tick();  // a round trip of the editor's connection
+        XSync(display, False);
+        std::vector<int> keys;
+        while (XPending(display)) {
+            XEvent e;
+            XNextEvent(display, &e);
+            if ((e.type == KeyPress || e.type == KeyRelease) && e.xkey.window == parent)
+                keys.push_back(e.type == KeyPress ? 1 : -1);
+        }
+        return keys;
+    }
+};
+
+TEST_F(SpaceRelayTest, HeldSpaceReachesTheParentAsOnePressAndOneRelease) {
+    ASSERT_NE(attachPainted(), 0u);
+    const Window window = children().at(0);
+    key(window, KeyPress, 0, 100);
+    key(window, KeyPress, 0, 130);  // auto-repeat while held
+    key(window, KeyPress, 0, 160);
+    key(window, KeyRelease, 0, 200);
+    EXPECT_EQ(parentKeys(), (std::vector<int>{1, -1}));
+}
+
+TEST_F(SpaceRelayTest, SpaceWithAModifierIsNotRelayed) {
+    ASSERT_NE(attachPainted(), 0u);
+    const Window window = children().at(0);
+    for (unsigned state : {ShiftMask, ControlMask, Mod1Mask, Mod4Mask}) {
+        key(window, KeyPress, state, 100);
+        key(window, KeyRelease, state, 200);
+    }
+    EXPECT_TRUE(parentKeys().empty());
+}
+
+TEST_F(SpaceRelayTest, HostTakingTheFocusWhileSpaceIsHeldReleasesIt) {
+    ASSERT_NE(attachPainted(), 0u);
+    key(children().at(0), KeyPress, 0, 100);
+    view->onFocus(0);
+    EXPECT_EQ(parentKeys(), (std::vector<int>{1, -1}));
+}
+
+TEST_F(SpaceRelayTest, RemovedWhileSpaceIsHeldReleasesIt) {
+    ASSERT_NE(attachPainted(), 0u);
+    key(children().at(0), KeyPress, 0, 100);
+    view->removed();
+    EXPECT_EQ(parentKeys(), (std::vector<int>{1, -1}));
+}
+
+}  // namespace
+}  // namespace saturate::test
