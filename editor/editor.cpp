@@ -56,6 +56,16 @@ bool fitsInt32(std::int64_t v) noexcept {
     return v >= std::numeric_limits<int32>::min() && v <= std::numeric_limits<int32>::max();
 }
 
+// Client pixels to base units, as every hit test of the editor measures them.
+int baseX(int px, int width) noexcept {
+    return static_cast<int>(std::floor(px * double{baseWidth} / width + 0.01));
+}
+int baseY(int py, int height) noexcept {
+    return static_cast<int>(std::floor(py * double{baseHeight} / height + 0.01));
+}
+
+constexpr motion::ui::RectF resizeGrip{622, 402, 26, 42};
+
 }  // namespace
 
 // The window's event loop over the host's IRunLoop.
@@ -245,6 +255,42 @@ void Editor::endDrag() {
         controller->end(param);
     }
     invalidate();
+}
+
+void Editor::pointer(const platform::PointerEvent& event) {
+    using Kind = platform::PointerEvent::Kind;
+    if (event.button == 1 && event.kind == Kind::release) {
+        state.resizing = false;
+    } else if (event.kind == Kind::move) {
+        if (state.resizing && frame) resizeTo(event.screenX, event.screenY);
+    } else if (event.button == 1 && event.kind == Kind::press && frame && !state.colourMenu &&
+               !state.presetsOpen && state.menuControl < 0) {
+        const float x = static_cast<float>(baseX(event.x, state.width));
+        const float y = static_cast<float>(baseY(event.y, state.height));
+        if (x < resizeGrip.x || x >= resizeGrip.right() || y < resizeGrip.y || y >= resizeGrip.bottom())
+            return;
+        endDrag();
+        state.resizeStartX = event.screenX;
+        state.resizeStartY = event.screenY;
+        state.helpControl = noControl;
+        state.helpTime = 0;
+        state.resizing = true;
+        state.resizeStartWidth = state.width;
+    }
+}
+
+// The pointer's travel projected onto the window's diagonal gives the new width; the window itself
+// changes only when the host answers with onSize.
+void Editor::resizeTo(int screenX, int screenY) {
+    const double dx = screenX - state.resizeStartX, dy = screenY - state.resizeStartY;
+    const long change = std::lround((dy * 0.6851851851851852 + dx) / 1.4694787379972567);
+    const int width =
+        static_cast<int>(std::clamp<long>(state.resizeStartWidth + change, minViewWidth, maxViewWidth));
+    const int height = heightForWidth(width);
+    if (width == state.width && height == state.height) return;
+    const IPtr<IPlugFrame> host = frame;
+    ViewRect size{0, 0, width, height};
+    host->resizeView(this, &size);
 }
 
 void Editor::WindowEvents::paint(motion::ui::Graphics& graphics, std::uint64_t now) {

@@ -60,6 +60,7 @@ private:
         void pointerLeft() override;
         void captureLost() override { editor.endDrag(); }
         void destroyed() override { editor.endDrag(); }
+        void pointer(const platform::PointerEvent& event) override { editor.pointer(event); }
 
     private:
         Editor& editor;
@@ -68,6 +69,9 @@ private:
 
     void tick();
     void invalidate();
+    // The resize grip: a left press in the bottom-right corner, then moves ask the host for a size.
+    void pointer(const platform::PointerEvent& event);
+    void resizeTo(int screenX, int screenY);
     // Ends the mouse gesture in progress, if any, and the resize-grip drag.
     void endDrag();
 

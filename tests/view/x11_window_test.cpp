@@ -258,6 +258,59 @@ TEST_F(X11ViewTest, HostParameterChangeRepaintsOnceOnTheNextTick) {
     EXPECT_EQ(takeExposes(window), 0) << "painted once, then idle again";
 }
 
+// A press in the bottom-right grip and a move asks the host for the size along the window's
+// diagonal; the window itself waits for the host's onSize. A press elsewhere asks for nothing.
+TEST_F(X11ViewTest, ResizeGripAsksTheHostForTheDraggedSize) {
+    const Window window = attachPainted();
+    ASSERT_NE(window, 0u);
+    auto send = [&](int type, int x, int y, int xRoot, int yRoot) {
+        XEvent e{};
+        e.type = type;
+        if (type == MotionNotify) {
+            e.xmotion = XMotionEvent{MotionNotify,
+                                     0,
+                                     True,
+                                     display,
+                                     window,
+                                     DefaultRootWindow(display),
+                                     None,
+                                     CurrentTime,
+                                     x,
+                                     y,
+                                     xRoot,
+                                     yRoot,
+                                     Button1Mask,
+                                     NotifyNormal,
+                                     True};
+        } else {
+            e.xbutton = XButtonEvent{type, 0,           True, display, window, DefaultRootWindow(display),
+                                     None, CurrentTime, x,    y,       xRoot,  yRoot,
+                                     0,    Button1,     True};
+        }
+        XSendEvent(display, window, False, NoEventMask, &e);
+        XSync(display, False);
+        frame->pump();
+    };
+    send(ButtonPress, 100, 100, 600, 600);  // on the display, not the grip
+    send(MotionNotify, 200, 200, 700, 700);
+    send(ButtonRelease, 200, 200, 700, 700);
+    EXPECT_TRUE(frame->resizeRequests().empty());
+
+    send(ButtonPress, 640, 440, 1000, 1000);
+    send(MotionNotify, 740, 440, 1100, 1000);  // 100 to the right: 100 / 1.4695 = 68 wider
+    ASSERT_EQ(frame->resizeRequests().size(), 1u);
+    const ViewRect asked = frame->resizeRequests().back();
+    EXPECT_EQ(asked.right - asked.left, 648 + 68);
+    EXPECT_EQ(asked.bottom - asked.top, ((648 + 68) * 444 + 324) / 648);
+    EXPECT_EQ(attributesOf(window).width, 648) << "the window waits for the host's onSize";
+    send(MotionNotify, 0, 0, 0, 0);  // far up and left: the smallest size
+    EXPECT_EQ(frame->resizeRequests().back().right, 486);
+    send(ButtonRelease, 0, 0, 0, 0);
+    const std::size_t requests = frame->resizeRequests().size();
+    send(MotionNotify, 740, 440, 1100, 1000);
+    EXPECT_EQ(frame->resizeRequests().size(), requests) << "the release ended the resize";
+}
+
 TEST_F(X11ViewTest, OnSizeResizesTheWindowAndItsPicture) {
     const Window window = attachPainted();
     ASSERT_NE(window, 0u);
