@@ -1,6 +1,7 @@
 // vantorix: a command-line host for the VANTORIX plug-in. It loads the built bundle through the
 // module's exported functions, as a DAW does, and renders audio files through it (`render`),
-// describes what a host sees (`info`) and lists the presets (`presets`).
+// describes what a host sees (`info`), lists the presets (`presets`) and takes a picture of the
+// editor (`snapshot`).
 #include <unistd.h>
 
 #include <csignal>
@@ -19,6 +20,7 @@
 #include "tools/vantorix/failure.h"
 #include "tools/vantorix/plugin_host.h"
 #include "tools/vantorix/render.h"
+#include "tools/vantorix/snapshot.h"
 #include "tools/vantorix/text.h"
 
 #ifndef VANTORIX_DEFAULT_BUNDLE
@@ -38,6 +40,9 @@ usage:
   vantorix render IN OUT [options]   process the audio file IN into OUT
   vantorix info                      the plug-in's factory, classes and parameters as a host sees them
   vantorix presets                   the factory presets and the user presets
+  vantorix snapshot OUT.png [options]
+                                     a picture of the plug-in's editor, opened on the X server
+                                     ($DISPLAY) with the settings the options give
   vantorix --help                    this text
 
 render options:
@@ -53,6 +58,13 @@ render options:
   --automation FILE    changes during the render, one "seconds,parameter,value-text" per line,
                        applied at their exact sample, for example 2.5,Drive,18
 
+snapshot options:
+  --preset NAME, --preset-file FILE, --set NAME=TEXT   as for render
+  --width W            the editor's width in pixels, 486 to 1296 (default 648); the height keeps
+                       the editor's shape
+  --audio FILE         played through the plug-in while the editor runs, so the meters and the
+                       display show it
+
 every command:
   --plugin PATH        the bundle folder (VANTORIX.vst3) or its module file
                        (default: )" VANTORIX_DEFAULT_BUNDLE R"()
@@ -67,9 +79,10 @@ struct Arguments {
     std::vector<std::string> positional;
     fs::path plugin = VANTORIX_DEFAULT_BUNDLE;
     std::optional<std::string> preset;
-    std::optional<fs::path> presetFile, automation;
+    std::optional<fs::path> presetFile, automation, audio;
     std::vector<std::string> sets;
     int block = 512;
+    int width = snapshotDefaultWidth;
     bool wide = false, keepLatency = false, help = false;
 };
 
@@ -125,6 +138,10 @@ Arguments parse(int argc, char** argv) {
         } else if (arg == "--keep-latency") {
             flag();
             args.keepLatency = true;
+        } else if (arg == "--width") {
+            args.width = wholeNumber("--width", value(), snapshotMinWidth, snapshotMaxWidth);
+        } else if (arg == "--audio") {
+            args.audio = fs::path(value());
         } else if (arg == "--automation") {
             args.automation = fs::path(value());
         } else if (arg.size() > 1 && arg[0] == '-') {
@@ -272,6 +289,23 @@ std::optional<std::pair<ParamSet, std::u16string>> chosenPreset(const Arguments&
                   ". A preset file can be given with --preset-file FILE");
 }
 
+void checkSets(const Arguments& args) {
+    for (const std::string& set : args.sets)
+        if (set.find('=') == std::string::npos)
+            usageError("--set takes NAME=TEXT, for example --set Drive=12, not '" + set + "'");
+}
+
+// The preset, then each --set in order, as a user sets them in a host.
+void applySettings(PluginHost& host, const std::optional<std::pair<ParamSet, std::u16string>>& preset,
+                   const Arguments& args) {
+    if (preset) host.loadPreset(preset->first, preset->second);
+    for (const std::string& set : args.sets) {
+        const std::string name(trim(set.substr(0, set.find('=')))), text(trim(set.substr(set.find('=') + 1)));
+        const ParameterEntry& entry = host.parameter(name);
+        host.setValue(entry, host.valueOf(entry, text));
+    }
+}
+
 extern "C" void onSignal(int) { requestStop(); }
 
 int render(const Arguments& args) {
@@ -285,17 +319,10 @@ int render(const Arguments& args) {
     const auto preset = chosenPreset(args);
     const std::vector<AutomationLine> lines =
         args.automation ? readAutomation(*args.automation) : std::vector<AutomationLine>{};
-    for (const std::string& set : args.sets)
-        if (set.find('=') == std::string::npos)
-            usageError("--set takes NAME=TEXT, for example --set Drive=12, not '" + set + "'");
+    checkSets(args);
 
     PluginHost host(args.plugin);
-    if (preset) host.loadPreset(preset->first, preset->second);
-    for (const std::string& set : args.sets) {
-        const std::string name(trim(set.substr(0, set.find('=')))), text(trim(set.substr(set.find('=') + 1)));
-        const ParameterEntry& entry = host.parameter(name);
-        host.setValue(entry, host.valueOf(entry, text));
-    }
+    applySettings(host, preset, args);
     const std::string automationName = args.automation ? args.automation->string() : "";
     const std::vector<AutomationPoint> automation = resolveAutomation(lines, automationName, host, input);
 
@@ -327,15 +354,28 @@ int render(const Arguments& args) {
     return 0;
 }
 
+int snapshot(const Arguments& args) {
+    if (args.positional.size() != 1)
+        usageError("snapshot needs the picture's file: vantorix snapshot OUT.png [options]");
+    const auto preset = chosenPreset(args);
+    checkSets(args);
+    const SnapshotRequest request{args.positional[0], args.plugin, args.width, args.audio};
+    cli::snapshot(request, [&](PluginHost& host) { applySettings(host, preset, args); });
+    return 0;
+}
+
 int run(int argc, char** argv) {
     const Arguments args = parse(argc, argv);
     if (args.help || args.command.empty()) {
         std::fputs(usage, args.help ? stdout : stderr);
         return args.help ? 0 : exitUsage;
     }
-    if (args.command != "render" && args.command != "info" && args.command != "presets")
-        usageError("unknown command '" + args.command + "'; the commands are render, info and presets");
+    if (args.command != "render" && args.command != "info" && args.command != "presets" &&
+        args.command != "snapshot")
+        usageError("unknown command '" + args.command +
+                   "'; the commands are snapshot, render, info and presets");
     if (args.command == "render") return render(args);
+    if (args.command == "snapshot") return snapshot(args);
     if (!args.positional.empty()) usageError(args.command + " takes no further arguments");
     return args.command == "info" ? info(args) : presets();
 }

@@ -64,6 +64,7 @@ public:
     vst::IPluginFactory* factory() const noexcept { return loaded->factory(); }
     vst::IComponent* component() const noexcept { return processorComponent.get(); }
     vst::IAudioProcessor* processor() const noexcept { return audioProcessor.get(); }
+    vst::IEditController* editController() const noexcept { return controller.get(); }
 
     const std::vector<ParameterEntry>& parameters() const noexcept { return entries; }
     // The settable parameter with this title (case ignored). Throws Failure naming the settable ones.

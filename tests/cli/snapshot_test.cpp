@@ -1,0 +1,130 @@
+// vantorix snapshot: the editor opened on the X server through the built bundle and written as a
+// PNG. The pictures are decoded and compared by region: the size the width gives, a picture that
+// is not one flat fill, and the parts that must change with the settings and the audio.
+// Skipped without an X server ($DISPLAY; CI starts Xvfb), except the case that needs none.
+#include <sndfile.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "draw/bitmap.h"
+#include "draw/graphics.h"
+#include "tests/cli/cli_fixture.h"
+
+namespace saturate::clitest {
+namespace {
+
+namespace fs = std::filesystem;
+using motion::ui::Bitmap;
+
+struct Region {
+    int left, top, right, bottom;
+};
+// At the design size: the status strip along the bottom left, and the signal display.
+constexpr Region statusStrip{0, 402, 470, 444};
+constexpr Region signalDisplay{16, 92, 632, 270};
+
+class SnapshotTest : public CliTest {
+protected:
+    void SetUp() override {
+        CliTest::SetUp();
+        const char* display = std::getenv("DISPLAY");
+        if (!display || !*display) GTEST_SKIP() << "no X server ($DISPLAY unset)";
+    }
+
+    // Runs the snapshot into `name` and decodes it; an empty bitmap when it failed.
+    Bitmap snapshot(const std::string& name, std::vector<std::string> options = {}) {
+        const fs::path file = path(name);
+        options.insert(options.begin(), {"snapshot", file.string()});
+        const Result result = run(options);
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        std::ifstream in(file, std::ios::binary);
+        const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+        return motion::ui::decodePng(bytes);
+    }
+
+    motion::ui::DrawingLibrary library;
+};
+
+std::size_t colourCount(const Bitmap& picture) {
+    std::set<std::uint32_t> colours;
+    for (int y = 0; y < picture.height(); y += 2)
+        for (int x = 0; x < picture.width(); x += 2) colours.insert(picture.pixel(x, y));
+    return colours.size();
+}
+
+// How many pixels of the region differ between two pictures of one size.
+int differing(const Bitmap& a, const Bitmap& b, Region r) {
+    int count = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x) count += a.pixel(x, y) != b.pixel(x, y);
+    return count;
+}
+
+struct SizeCase {
+    int width, height;
+};
+
+class SnapshotSizeTest : public SnapshotTest, public ::testing::WithParamInterface<SizeCase> {};
+
+TEST_P(SnapshotSizeTest, PictureHasTheEditorsSizeForTheWidthAndIsNotAFlatFill) {
+    const SizeCase c = GetParam();
+    const Bitmap picture = snapshot("editor.png", {"--width", std::to_string(c.width)});
+    EXPECT_EQ(picture.width(), c.width);
+    EXPECT_EQ(picture.height(), c.height);
+    EXPECT_GT(colourCount(picture), 100u);
+    EXPECT_TRUE(temporaryFiles().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, SnapshotSizeTest,
+                         ::testing::Values(SizeCase{648, 444}, SizeCase{972, 666}, SizeCase{486, 333}),
+                         [](const auto& tested) { return std::to_string(tested.param.width); });
+
+TEST_F(SnapshotTest, WidthOutsideTheEditorsRangeIsRefusedWithNoFile) {
+    for (const char* width : {"485", "1297", "wide"}) {
+        const Result result = run({"snapshot", path("editor.png").string(), "--width", width});
+        EXPECT_EQ(result.exitCode, 2) << width;
+        EXPECT_NE(result.err.find("486 to 1296"), std::string::npos) << result.err;
+        EXPECT_FALSE(fs::exists(path("editor.png"))) << width;
+    }
+    EXPECT_TRUE(temporaryFiles().empty());
+}
+
+TEST_F(SnapshotTest, BypassSetOnTheCommandLineShowsInTheStatusStrip) {
+    const Bitmap plain = snapshot("plain.png");
+    const Bitmap bypassed = snapshot("bypassed.png", {"--set", "Bypass=On"});
+    ASSERT_EQ(plain.width(), 648);
+    ASSERT_EQ(bypassed.width(), 648);
+    EXPECT_GT(differing(plain, bypassed, statusStrip), 200);
+    EXPECT_EQ(differing(plain, bypassed, signalDisplay), 0);
+}
+
+TEST_F(SnapshotTest, AudioPlayedThroughThePluginReachesTheSignalDisplay) {
+    writeAudio(path("input.wav"), testSignal(2, 48000, 1.0, SF_FORMAT_WAV | SF_FORMAT_FLOAT));
+    const Bitmap silent = snapshot("silent.png");
+    const Bitmap playing = snapshot("playing.png", {"--audio", path("input.wav").string()});
+    ASSERT_EQ(silent.width(), 648);
+    ASSERT_EQ(playing.width(), 648);
+    EXPECT_GT(differing(silent, playing, signalDisplay), 2000);
+}
+
+TEST_F(CliTest, SnapshotWithoutAnXServerSaysHowToGetOneAndWritesNothing) {
+    std::optional<std::string> display;
+    if (const char* value = std::getenv("DISPLAY")) display = value;
+    ::unsetenv("DISPLAY");
+    const Result result = run({"snapshot", path("editor.png").string()});
+    if (display) ::setenv("DISPLAY", display->c_str(), 1);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find("snapshot needs an X server: set DISPLAY"), std::string::npos) << result.err;
+    EXPECT_FALSE(fs::exists(path("editor.png")));
+    EXPECT_TRUE(temporaryFiles().empty());
+}
+
+}  // namespace
+}  // namespace saturate::clitest
