@@ -84,6 +84,11 @@ inline constexpr std::array<std::int32_t, paramCount> paramFlags{
     flagAutomatable, flagAutomatable,
 };
 
+// Whether a host may write the parameter. The read-only ones exist only to read old saved states.
+constexpr bool hostWritable(int param) noexcept {
+    return param >= 0 && param < paramCount && (paramFlags[param] & flagReadOnly) == 0;
+}
+
 // Voicing names, by voicing index (Colour k/6 selects voicing k).
 inline constexpr std::array<std::u16string_view, 7> styles{
     u"Round", u"Tube", u"Tape", u"Warm", u"Transistor", u"Diode", u"Edge",

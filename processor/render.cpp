@@ -41,7 +41,7 @@ void Processor::applyValue(int param, double value) noexcept {
 }
 
 // A block without samples only carries parameter changes: the last point of each queue is kept for
-// the next block.
+// the next block. Read-only parameters ignore the host's points here as in render().
 void Processor::flushParameters(IParameterChanges* changes) noexcept {
     const int32 queues = changes ? changes->getParameterCount() : 0;
     for (int32 q = 0; q < queues; ++q) {
@@ -49,7 +49,7 @@ void Processor::flushParameters(IParameterChanges* changes) noexcept {
         if (!queue) continue;
         const int param = index(queue->getParameterId());
         const int32 points = queue->getPointCount();
-        if (param < 0 || points <= 0) continue;
+        if (!hostWritable(param) || points <= 0) continue;
         int32 offset = 0;
         double value = 0.0;
         if (queue->getPoint(points - 1, offset, value) == kResultOk)
@@ -108,7 +108,7 @@ tresult Processor::render(ProcessData& data, int inputChannels) noexcept {
     for (int32 q = 0; q < queues; ++q) {
         IParamValueQueue* queue = changes->getParameterData(q);
         const int param = queue ? index(queue->getParameterId()) : -1;
-        if (param < 0) continue;
+        if (!hostWritable(param)) continue;
         if (param == output)
             outputMoves = outputRamp.start(normal(local[output]), queue, samples);
         else
