@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "tests/host/module_host.h"
-#include "tests/view/plug_frame.h"
+#include "tests/host/plug_frame.h"
 
 namespace saturate::test {
 

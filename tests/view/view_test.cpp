@@ -195,7 +195,7 @@ TEST_F(ViewTest, AttachedRefusesBadArguments) {
 #if !defined(_WIN32)
 TEST_F(ViewTest, AttachedRefusesWithoutAFrameOrItsRunLoop) {
     EXPECT_EQ(view->attached(someParent, nativeType), kResultFalse) << "no frame";
-    IPtr<PlugFrame> loopless = PlugFrame::create(false);
+    IPtr<PlugFrame> loopless = PlugFrame::create({.offerRunLoop = false});
     view->setFrame(loopless.get());
     EXPECT_EQ(view->attached(someParent, nativeType), kResultFalse) << "frame without run loop";
 }

@@ -207,7 +207,7 @@ TEST_F(X11ViewTest, RemovedDestroysTheWindowAndUnregistersAndAttachWorksAgain) {
 }
 
 TEST_F(X11ViewTest, RefusalsLeaveTheViewAttachable) {
-    const IPtr<PlugFrame> loopless = PlugFrame::create(false);
+    const IPtr<PlugFrame> loopless = PlugFrame::create({.offerRunLoop = false});
     view->setFrame(loopless.get());
     EXPECT_EQ(attach(), kResultFalse) << "frame without run loop";
     view->setFrame(nullptr);

@@ -15,10 +15,10 @@
 
 #include "draw/bitmap.h"
 #include "draw/graphics.h"
+#include "tests/host/plug_frame.h"
 #include "tests/host/process_data.h"
 #include "tools/vantorix/audio_file.h"
 #include "tools/vantorix/failure.h"
-#include "tools/vantorix/host_frame.h"
 
 // Xlib last: its macros (None, Bool, Status) would rewrite the declarations above.
 #include <X11/Xlib.h>
@@ -30,7 +30,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace vst;
-using Clock = HostFrame::Clock;
+using test::PlugFrame;
+using Clock = PlugFrame::Clock;
 using std::chrono::milliseconds;
 
 constexpr const char* windowType = "X11EmbedWindowID";
@@ -109,7 +110,7 @@ public:
 // The view embedded in the parent for as long as this object lives.
 class Embedding {
 public:
-    Embedding(IPlugView& view, HostFrame& frame, const ParentWindow& parent) : plugView(view) {
+    Embedding(IPlugView& view, PlugFrame& frame, const ParentWindow& parent) : plugView(view) {
         if (view.setFrame(&frame) != kResultOk)
             throw Failure("the plug-in's editor refused the host's frame");
         if (view.attached(parent.handle(), windowType) != kResultOk) {
@@ -189,7 +190,7 @@ private:
 };
 
 // Runs the editor's loop for `time`, with the player's blocks between slices.
-void runFor(HostFrame& frame, Player* player, Clock::duration time) {
+void runFor(PlugFrame& frame, Player* player, Clock::duration time) {
     const Clock::time_point until = Clock::now() + time;
     for (Clock::time_point now = Clock::now(); now < until; now = Clock::now()) {
         if (player) player->advance();
@@ -269,7 +270,7 @@ motion::ui::Bitmap paintedPicture(PluginHost& host, const ParentWindow& parent, 
          size.bottom - size.top != height))
         throw Failure("the plug-in's editor does not take the size " + sizeText(width, height));
 
-    IPtr<HostFrame> frame = HostFrame::create();
+    IPtr<PlugFrame> frame = PlugFrame::create({.grantResize = true});
     Embedding embedding(*view, *frame, parent);
     if (width != snapshotDefaultWidth && view->onSize(&size) != kResultOk)
         throw Failure("the plug-in's editor refused the size " + sizeText(width, height));
