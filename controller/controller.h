@@ -64,6 +64,8 @@ public:
     // Read by the editor.
     const ParamSet& currentValues() const noexcept { return values; }
     const std::u16string& title() const noexcept { return presetTitle; }
+    // The host's handler, for the editor's context menu; null before the host gives one.
+    vst::IComponentHandler* handler() const noexcept { return componentHandler.get(); }
     std::uint64_t titleChanges() const noexcept { return titleRevision; }
     int historySize() const noexcept { return historyCount; }
     int historyCursor() const noexcept { return historyPosition; }

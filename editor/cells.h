@@ -25,7 +25,8 @@ struct Scene {
     const Controller::MeterSnapshot& meter;
     std::u16string_view title;  // the preset title
     std::uint64_t now;
-    double phase;  // the animation clock, seconds
+    double phase;                           // the animation clock, seconds
+    bool canUndo = false, canRedo = false;  // whether the edit history can apply now
 };
 
 void rectangle(motion::ui::Graphics& graphics, const motion::ui::RectF& rect, motion::ui::Argb colour);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "editor/frame_state.h"
+#include "editor/layout.h"
 #include "platform/files.h"
 
 namespace saturate {
@@ -166,9 +167,12 @@ tresult Editor::removed() {
     return kResultOk;
 }
 
-// Wheel and keys arrive through the window; what the host forwards is not used yet.
-tresult Editor::onWheel(float) { return kResultFalse; }
-tresult Editor::onKeyDown(char16_t, int16, int16) { return kResultFalse; }
+tresult Editor::onWheel(float distance) {
+    return std::isfinite(distance) && input.hostWheel(distance) ? kResultTrue : kResultFalse;
+}
+tresult Editor::onKeyDown(char16_t key, int16 keyCode, int16 modifiers) {
+    return input.hostKey(key, keyCode, modifiers) ? kResultTrue : kResultFalse;
+}
 tresult Editor::onKeyUp(char16_t, int16, int16) { return kResultFalse; }
 
 tresult Editor::getSize(ViewRect* size) {
@@ -247,36 +251,147 @@ void Editor::invalidate() {
     if (window) window->invalidate();
 }
 
-void Editor::endDrag() {
-    state.resizing = false;
-    if (state.dragParam >= 0) {
-        const int param = state.dragParam;
-        state.dragParam = noControl;
-        controller->end(param);
-    }
-    invalidate();
-}
+void Editor::endDrag() { input.endDrag(); }
 
 void Editor::pointer(const platform::PointerEvent& event) {
     using Kind = platform::PointerEvent::Kind;
-    if (event.button == 1 && event.kind == Kind::release) {
-        state.resizing = false;
-    } else if (event.kind == Kind::move) {
-        if (state.resizing && frame) resizeTo(event.screenX, event.screenY);
-    } else if (event.button == 1 && event.kind == Kind::press && frame && !state.colourMenu &&
-               !state.presetsOpen && state.menuControl < 0) {
-        const float x = static_cast<float>(baseX(event.x, state.width));
-        const float y = static_cast<float>(baseY(event.y, state.height));
-        if (x < resizeGrip.x || x >= resizeGrip.right() || y < resizeGrip.y || y >= resizeGrip.bottom())
-            return;
-        endDrag();
-        state.resizeStartX = event.screenX;
-        state.resizeStartY = event.screenY;
-        state.helpControl = noControl;
-        state.helpTime = 0;
-        state.resizing = true;
-        state.resizeStartWidth = state.width;
+    const int x = baseX(event.x, state.width), y = baseY(event.y, state.height);
+    switch (event.kind) {
+    case Kind::move:
+        if (state.resizing) {
+            if (frame) resizeTo(event.screenX, event.screenY);
+        } else {
+            input.move(x, y, (event.modifiers & platform::shiftKey) != 0);
+        }
+        break;
+    case Kind::press:
+        if (event.button == 1) {
+            lastPress = event;
+            input.press(x, y, event.doubleClick);
+        } else if (event.button == 3) {
+            input.contextMenu(x, y, false);
+        }
+        break;
+    case Kind::release:
+        if (event.button == 1) endDrag();
+        break;
     }
+}
+
+// Keys in the Windows virtual-key language of input, whatever window system they came from.
+bool Editor::key(const platform::KeyEvent& event) {
+    using platform::Key;
+    if (!event.down || event.key == Key::space) return false;
+    // A typed character goes into the value being typed; otherwise it is a key like any other.
+    if (event.key == Key::other && event.character != 0 && state.typing) {
+        if (event.character < 0x10000) input.typeValue(static_cast<char16_t>(event.character));
+        return true;
+    }
+    if (event.key == Key::backspace && state.typing) {
+        input.typeValue(8);
+        return true;
+    }
+    static constexpr int codes[] = {0,       vk::space,  vk::tab,      vk::enter, vk::escape, vk::back,
+                                    vk::del, vk::left,   vk::right,    vk::up,    vk::down,   vk::home,
+                                    vk::end, vk::pageUp, vk::pageDown, vk::apps};
+    const int code = codes[static_cast<int>(event.key)];
+    if (event.key == Key::contextMenu && !state.colourMenu && !state.presetsOpen) {
+        input.contextMenu(0, 0, true);
+        return true;
+    }
+    return input.key(code, (event.modifiers & platform::shiftKey) != 0);
+}
+
+bool Editor::InputSide::beginResize(int x, int y) {
+    const float fx = static_cast<float>(x), fy = static_cast<float>(y);
+    if (!editor.frame || fx < resizeGrip.x || fx >= resizeGrip.right() || fy < resizeGrip.y ||
+        fy >= resizeGrip.bottom())
+        return false;
+    if (editor.state.dragParam >= 0) editor.input.endDrag();
+    editor.input.closeMenu();
+    editor.state.resizeStartX = editor.lastPress.screenX;
+    editor.state.resizeStartY = editor.lastPress.screenY;
+    editor.state.resizing = true;
+    editor.state.resizeStartWidth = editor.state.width;
+    return true;
+}
+
+std::uint64_t Editor::InputSide::now() const { return platform::tickCountMs(); }
+
+void Editor::InputSide::releasePointer() {
+    if (editor.window) editor.window->releasePointer();
+}
+
+void Editor::InputSide::focusWindow() {
+    if (editor.window) editor.window->takeFocus();
+}
+
+// The target of the items the editor adds to the host's context menu. The host may keep it as long
+// as it likes; it keeps the editor alive, and acts on the editor as it is when an item is chosen.
+class Editor::MenuTarget final : public IContextMenuTarget, public Ref<MenuTarget> {
+public:
+    MenuTarget(Editor& e, int c, int atX, int atY) noexcept : editor(&e), control(c), x(atX), y(atY) {}
+
+    tresult queryInterface(const char* queried, void** obj) override {
+        return answerQuery(queried, obj, {{IContextMenuTarget::iid, this}, {FUnknown::iid, this}});
+    }
+    uint32 addRef() override { return inc(); }
+    uint32 release() override { return dec(); }
+
+    tresult executeMenuItem(int32 tag) override {
+        if (!editor->window) return kResultFalse;
+        if (tag == 1 && dialParam(control)) {
+            editor->input.openPopup(control, x, y);
+            editor->input.beginValue();
+            return kResultOk;
+        }
+        if (tag == 2 && control >= 0 && control < paramCount) {
+            editor->input.adjust(control, defaults[static_cast<std::size_t>(control)]);
+            return kResultOk;
+        }
+        return kResultFalse;
+    }
+
+private:
+    friend class Ref<MenuTarget>;
+    ~MenuTarget() = default;
+    IPtr<Editor> editor;
+    int control, x, y;
+};
+
+bool Editor::InputSide::hostMenu(int control, int x, int y) {
+    IComponentHandler* handler = editor.controller->handler();
+    IPtr<IComponentHandler3> menus =
+        handler ? query<IComponentHandler3>(handler) : IPtr<IComponentHandler3>{};
+    if (!menus || control < 0 || control >= paramCount) return false;
+    const ParamID id = paramIdBase + static_cast<ParamID>(control);
+    const IPtr<IContextMenu> menu = IPtr<IContextMenu>::adopt(menus->createContextMenu(&editor, &id));
+    menus.reset();
+    if (!menu) return false;
+    const IPtr<MenuTarget> target =
+        IPtr<MenuTarget>::adopt(new (std::nothrow) MenuTarget(editor, control, x, y));
+    if (target) {
+        IContextMenuItem item{};
+        if (dialParam(control)) {
+            copy(item.name, u"Enter value");
+            item.tag = 1;
+            menu->addItem(item, target.get());
+        }
+        item = IContextMenuItem{};
+        copy(item.name, u"Reset to default");
+        item.tag = 2;
+        menu->addItem(item, target.get());
+    }
+    const int32 px = static_cast<int32>(std::lround(editor.state.width * x / 648.0));
+    const int32 py = static_cast<int32>(std::lround(editor.state.height * y / 444.0));
+    return menu->popup(px, py) == kResultOk;
+}
+
+// The system file dialogs are not wired in yet; until they are, the user hears why nothing opened.
+void Editor::InputSide::userPreset(bool) { editor.input.setPresetNote(u"Could not open preset dialog"); }
+
+void Editor::WindowEvents::wheel(int x, int y, float steps) {
+    editor.input.windowWheel(baseX(x, editor.state.width), baseY(y, editor.state.height), steps);
 }
 
 // The pointer's travel projected onto the window's diagonal gives the new width; the window itself
@@ -305,11 +420,6 @@ void Editor::WindowEvents::focusChanged(bool focused) {
     editor.invalidate();
 }
 
-void Editor::WindowEvents::pointerLeft() {
-    editor.state.hover = noControl;
-    editor.state.helpControl = noControl;
-    editor.state.helpTime = 0;
-    editor.invalidate();
-}
+void Editor::WindowEvents::pointerLeft() { editor.input.leave(); }
 
 }  // namespace saturate

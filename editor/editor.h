@@ -10,6 +10,7 @@
 #include "controller/controller.h"
 #include "draw/graphics.h"
 #include "editor/editor_state.h"
+#include "editor/input.h"
 #include "editor/painter.h"
 #include "platform/editor_window.h"
 #include "vst/ref.h"
@@ -61,16 +62,37 @@ private:
         void captureLost() override { editor.endDrag(); }
         void destroyed() override { editor.endDrag(); }
         void pointer(const platform::PointerEvent& event) override { editor.pointer(event); }
+        void wheel(int x, int y, float steps) override;
+        bool key(const platform::KeyEvent& event) override { return editor.key(event); }
+
+    private:
+        Editor& editor;
+    };
+    // What input asks of the editor: the clock, the window and the host.
+    class InputSide final : public InputHost {
+    public:
+        explicit InputSide(Editor& e) noexcept : editor(e) {}
+        std::uint64_t now() const override;
+        bool windowOpen() const override { return editor.window != nullptr; }
+        void invalidate() override { editor.invalidate(); }
+        void releasePointer() override;
+        void focusWindow() override;
+        bool beginResize(int x, int y) override;
+        bool hostMenu(int control, int x, int y) override;
+        void userPreset(bool save) override;
 
     private:
         Editor& editor;
     };
     class HostLoop;
+    class MenuTarget;
 
     void tick();
     void invalidate();
-    // The resize grip: a left press in the bottom-right corner, then moves ask the host for a size.
+    // Pointer events in client pixels, handed to input in base units; the resize grip's moves ask the
+    // host for a size.
     void pointer(const platform::PointerEvent& event);
+    bool key(const platform::KeyEvent& event);
     void resizeTo(int screenX, int screenY);
     // Ends the mouse gesture in progress, if any, and the resize-grip drag.
     void endDrag();
@@ -79,6 +101,9 @@ private:
     vst::IPtr<vst::IPlugFrame> frame;
     EditorState state;
     WindowEvents events{*this};
+    InputSide inputSide{*this};
+    Input input{state, *controller, inputSide};
+    platform::PointerEvent lastPress{};  // the press input is handling, for the grip's screen point
     // Alive from attached to removed, destroyed in reverse order: the window before the loop it
     // registered with, the pictures before the drawing library they were made with.
     std::unique_ptr<motion::ui::DrawingLibrary> library;

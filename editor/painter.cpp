@@ -138,13 +138,13 @@ void advancedPanel(Scene& scene, double openness) {
     Graphics& g = scene.graphics;
     const GraphicsState saved = g.save();
     g.clip(panelRect);
-    bifrost::drawBifrostConsumption(bifrost::CrownCanvas{g}, panelRect, static_cast<float>(f),
-                                    static_cast<float>(openness), !state.advanced, f < 1.0,
-                                    state.advancedTime, panelScale, [&scene](Graphics& inner) {
-                                        Scene panel{inner,       scene.faces, scene.state, scene.values,
-                                                    scene.meter, scene.title, scene.now,   scene.phase};
-                                        panelContents(panel);
-                                    });
+    bifrost::drawBifrostConsumption(
+        bifrost::CrownCanvas{g}, panelRect, static_cast<float>(f), static_cast<float>(openness),
+        !state.advanced, f < 1.0, state.advancedTime, panelScale, [&scene](Graphics& inner) {
+            Scene panel{inner,       scene.faces, scene.state, scene.values,  scene.meter,
+                        scene.title, scene.now,   scene.phase, scene.canUndo, scene.canRedo};
+            panelContents(panel);
+        });
     g.restore(saved);
 }
 
@@ -222,8 +222,16 @@ FramePictures loadFramePictures() { return {loadTypeFaces(), decodePng(assets::l
 void paintFrame(Graphics& graphics, EditorState& state, const Controller& controller,
                 const FramePictures& pictures, std::uint64_t now) {
     if (state.width <= 0 || state.height <= 0) return;
-    Scene scene{graphics,           pictures.faces,     state, controller.currentValues(),
-                controller.meter(), controller.title(), now,   animationPhase(state, now)};
+    Scene scene{graphics,
+                pictures.faces,
+                state,
+                controller.currentValues(),
+                controller.meter(),
+                controller.title(),
+                now,
+                animationPhase(state, now),
+                controller.canApplyHistory(false),
+                controller.canApplyHistory(true)};
     graphics.setAntialias(true);
     graphics.scale(static_cast<float>(state.width) / baseWidth,
                    static_cast<float>(state.height) / baseHeight);

@@ -61,7 +61,8 @@ enum class Key {
     home,
     end,
     pageUp,
-    pageDown
+    pageDown,
+    contextMenu  // the keyboard's menu key
 };
 
 // Pointer positions are client pixels; screen positions are relative to the root window.
@@ -72,6 +73,7 @@ struct PointerEvent {
     int x = 0, y = 0;
     int screenX = 0, screenY = 0;
     std::uint32_t modifiers = 0;
+    bool doubleClick = false;  // a press that completes a double click
 };
 
 struct KeyEvent {
@@ -120,6 +122,10 @@ public:
     virtual bool focused() const = 0;
     // Gives the host the release of a key it was passed and still thinks held.
     virtual void releaseRelayedKeys() = 0;
+    // Ends the window's hold on the pointer, if it has one; a drag in progress is reported lost.
+    virtual void releasePointer() = 0;
+    // Gives the window the keyboard focus.
+    virtual void takeFocus() = 0;
 };
 
 // Null when the window cannot be made: no window system, a parent that does not exist, or a loop

@@ -37,3 +37,7 @@ build/release/vantorix-probe --compare build/probe-linux.f32 build/probe-windows
 echo "== contact sheets of the drawing kit, Cairo and GDI+"
 build/release/vantorix-sheet build/sheet-cairo.png
 (cd build/win && wine ./vantorix-sheet.exe ../sheet-gdiplus.png)
+
+echo "== the Windows editor in a Wine window, written as PNG"
+(cd build/win && wine ./vantorix-snapshot.exe ../snapshot-win-648.png &&
+  wine ./vantorix-snapshot.exe ../snapshot-win-1296-curve-advanced.png --width 1296 --view curve --advanced)

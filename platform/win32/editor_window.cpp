@@ -47,10 +47,11 @@ struct KeyName {
     Key key;
 };
 constexpr KeyName keyNames[] = {
-    {VK_SPACE, Key::space},    {VK_TAB, Key::tab},       {VK_RETURN, Key::enter}, {VK_ESCAPE, Key::escape},
-    {VK_BACK, Key::backspace}, {VK_DELETE, Key::del},    {VK_LEFT, Key::left},    {VK_RIGHT, Key::right},
-    {VK_UP, Key::up},          {VK_DOWN, Key::down},     {VK_HOME, Key::home},    {VK_END, Key::end},
-    {VK_PRIOR, Key::pageUp},   {VK_NEXT, Key::pageDown},
+    {VK_SPACE, Key::space},   {VK_TAB, Key::tab},        {VK_RETURN, Key::enter},
+    {VK_ESCAPE, Key::escape}, {VK_BACK, Key::backspace}, {VK_DELETE, Key::del},
+    {VK_LEFT, Key::left},     {VK_RIGHT, Key::right},    {VK_UP, Key::up},
+    {VK_DOWN, Key::down},     {VK_HOME, Key::home},      {VK_END, Key::end},
+    {VK_PRIOR, Key::pageUp},  {VK_NEXT, Key::pageDown},  {VK_APPS, Key::contextMenu},
 };
 
 Key keyOf(WPARAM vk) noexcept {
@@ -128,6 +129,12 @@ public:
     bool visible() const override { return window && IsWindowVisible(window); }
     bool focused() const override { return window && GetFocus() == window; }
     void releaseRelayedKeys() override { releaseRelaySpace(releaseFlags); }
+    void releasePointer() override {
+        if (window && GetCapture() == window) ReleaseCapture();  // reported as a capture change
+    }
+    void takeFocus() override {
+        if (window && GetFocus() != window) SetFocus(window);
+    }
 
     void adopt(HWND w) noexcept { window = w; }
     LRESULT handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -135,8 +142,8 @@ public:
 
 private:
     void paintInto(HDC dc);
-    void pointer(PointerEvent::Kind kind, int button, WPARAM wParam, LPARAM lParam);
-    void press(int button, WPARAM wParam, LPARAM lParam);
+    void pointer(PointerEvent::Kind kind, int button, WPARAM wParam, LPARAM lParam, bool twice = false);
+    void press(int button, WPARAM wParam, LPARAM lParam, bool twice = false);
     void releaseLeft(WPARAM wParam, LPARAM lParam);
     bool character(WPARAM unit);
     void relaySpaceDown(LPARAM lParam);
@@ -231,6 +238,8 @@ LRESULT Win32Window::handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
             return 0;
         }
         client.key({false, keyOf(wParam), 0, heldModifiers()});
+        // The default turns the menu key's release into a menu request: its press already was one.
+        if (wParam == VK_APPS) return 0;
         break;
     case WM_CHAR:
         if (character(wParam)) return 0;
@@ -248,7 +257,7 @@ LRESULT Win32Window::handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
         return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
-        press(1, wParam, lParam);
+        press(1, wParam, lParam, message == WM_LBUTTONDBLCLK);
         return 0;
     case WM_MBUTTONDOWN:
     case WM_MBUTTONDBLCLK:
@@ -267,8 +276,10 @@ LRESULT Win32Window::handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
     case WM_RBUTTONUP:
         pointer(PointerEvent::Kind::release, 3, wParam, lParam);
         return 0;
-    // Right clicks reach the client as buttons; the default would hand the menu to the host.
+    // Right clicks reach the client as buttons; the default would hand the menu to the host. A menu
+    // asked for from the keyboard (Shift+F10) comes at (-1, -1) and is the menu key.
     case WM_CONTEXTMENU:
+        if (lParam == -1) client.key({true, Key::contextMenu, 0, heldModifiers()});
         return 0;
     case WM_CANCELMODE:
         if (GetCapture() == hwnd)
@@ -328,22 +339,22 @@ void Win32Window::paintInto(HDC dc) {
                       frame.pixels(), &info, DIB_RGB_COLORS);
 }
 
-void Win32Window::pointer(PointerEvent::Kind kind, int button, WPARAM wParam, LPARAM lParam) {
+void Win32Window::pointer(PointerEvent::Kind kind, int button, WPARAM wParam, LPARAM lParam, bool twice) {
     const POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
     POINT screen = at;
     ClientToScreen(window, &screen);
     std::uint32_t modifiers = heldModifiers() & (altKey | superKey);
     if (wParam & MK_SHIFT) modifiers |= shiftKey;
     if (wParam & MK_CONTROL) modifiers |= controlKey;
-    client.pointer({kind, button, at.x, at.y, screen.x, screen.y, modifiers});
+    client.pointer({kind, button, at.x, at.y, screen.x, screen.y, modifiers, twice});
 }
 
 // A press takes the keyboard focus; a left press also takes the pointer, so a drag keeps its moves
 // outside the window and its button release.
-void Win32Window::press(int button, WPARAM wParam, LPARAM lParam) {
+void Win32Window::press(int button, WPARAM wParam, LPARAM lParam, bool twice) {
     if (GetFocus() != window) SetFocus(window);
     if (button == 1 && GetCapture() != window) SetCapture(window);
-    pointer(PointerEvent::Kind::press, button, wParam, lParam);
+    pointer(PointerEvent::Kind::press, button, wParam, lParam, twice);
 }
 
 // The release itself ends the drag, so giving the capture back is not reported as its loss.

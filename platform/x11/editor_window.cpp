@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdlib>
 #include <ctime>
 
 // The drawing kit before Xlib, whose macros (Status, None, True) would otherwise rewrite it.
@@ -95,6 +96,8 @@ Key keyOf(KeySym sym) noexcept {
     case XK_Page_Down:
     case XK_KP_Page_Down:
         return Key::pageDown;
+    case XK_Menu:
+        return Key::contextMenu;
     default:
         return Key::other;
     }
@@ -102,6 +105,10 @@ Key keyOf(KeySym sym) noexcept {
 
 // Latin-1 key symbols are their code points; the others carry theirs above 0x01000000.
 char32_t characterOf(KeySym sym) noexcept {
+    if (sym >= XK_KP_0 && sym <= XK_KP_9) return U'0' + static_cast<char32_t>(sym - XK_KP_0);
+    if (sym == XK_KP_Decimal || sym == XK_KP_Separator) return U'.';
+    if (sym == XK_KP_Add) return U'+';
+    if (sym == XK_KP_Subtract) return U'-';
     if (sym >= 0x20 && sym <= 0xFF && sym != 0x7F) return static_cast<char32_t>(sym);
     if (sym >= 0x01000100 && sym <= 0x0110FFFF) return static_cast<char32_t>(sym - 0x01000000);
     return 0;
@@ -122,6 +129,8 @@ public:
     bool visible() const override;
     bool focused() const override { return hasFocus; }
     void releaseRelayedKeys() override;
+    void releasePointer() override;
+    void takeFocus() override;
 
 private:
     void readable(int) override;
@@ -150,7 +159,15 @@ private:
     bool hasFocus = false;
     bool relaying = false;  // the parent got a Space press and is owed its release
     bool gone = false;      // destroyed from outside, with its parent
+    // The last left press, to tell a double click: its time and place.
+    Time lastPress = 0;
+    int lastPressX = 0, lastPressY = 0;
+    bool lastPressWasDouble = false;
 };
+
+// Two left presses count as a double click within this time and distance, as desktops default.
+constexpr Time doubleClickMs = 400;
+constexpr int doubleClickDistance = 4;
 
 bool X11Window::create(const WindowPlace& place) {
     ErrorTrap trap(dpy());
@@ -246,6 +263,20 @@ void X11Window::releaseRelayedKeys() {
     XFlush(dpy());
 }
 
+void X11Window::releasePointer() {
+    if (gone) return;
+    ErrorTrap trap(dpy());
+    XUngrabPointer(dpy(), CurrentTime);
+    XFlush(dpy());
+}
+
+void X11Window::takeFocus() {
+    if (gone || hasFocus) return;
+    ErrorTrap trap(dpy());
+    XSetInputFocus(dpy(), window, RevertToParent, CurrentTime);
+    XFlush(dpy());
+}
+
 void X11Window::readable(int) {
     ErrorTrap trap(dpy());
     drain();
@@ -315,8 +346,20 @@ void X11Window::handle(XEvent& event) {
         if (b.button == Button4 || b.button == Button5) {
             if (down) client.wheel(b.x, b.y, b.button == Button4 ? 1.0f : -1.0f);
         } else if (b.button <= Button3) {
+            bool twice = false;
+            if (down && b.button == Button1) {
+                // A third press starts a new pair instead of making a second double click.
+                twice = !lastPressWasDouble && lastPress != 0 && b.time - lastPress <= doubleClickMs &&
+                        std::abs(b.x - lastPressX) <= doubleClickDistance &&
+                        std::abs(b.y - lastPressY) <= doubleClickDistance;
+                lastPress = b.time;
+                lastPressX = b.x;
+                lastPressY = b.y;
+                lastPressWasDouble = twice;
+            }
             client.pointer({down ? PointerEvent::Kind::press : PointerEvent::Kind::release,
-                            static_cast<int>(b.button), b.x, b.y, b.x_root, b.y_root, modifiersOf(b.state)});
+                            static_cast<int>(b.button), b.x, b.y, b.x_root, b.y_root, modifiersOf(b.state),
+                            twice});
         }
         break;
     }

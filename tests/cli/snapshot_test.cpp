@@ -29,6 +29,9 @@ struct Region {
 // At the design size: the status strip along the bottom left, and the signal display.
 constexpr Region statusStrip{0, 402, 470, 444};
 constexpr Region signalDisplay{16, 92, 632, 270};
+constexpr Region header{0, 0, 648, 51};
+constexpr Region driveKnob{0, 292, 216, 402};  // no lit face: the same at any moment
+constexpr Region advancedPanel{0, 193, 648, 292};
 
 class SnapshotTest : public CliTest {
 protected:
@@ -112,6 +115,25 @@ TEST_F(SnapshotTest, AudioPlayedThroughThePluginReachesTheSignalDisplay) {
     ASSERT_EQ(silent.width(), 648);
     ASSERT_EQ(playing.width(), 648);
     EXPECT_GT(differing(silent, playing, signalDisplay), 2000);
+}
+
+// The clicks reach the editor through its window: the Curve tab changes only the display, the
+// Advanced button opens the panel over the display's lower part and leaves the header alone.
+TEST_F(SnapshotTest, ViewAndAdvancedOptionsClickTheEditorsOwnControls) {
+    const Bitmap signal = snapshot("signal.png");
+    const Bitmap curve = snapshot("curve.png", {"--view", "curve"});
+    const Bitmap advanced = snapshot("advanced.png", {"--advanced"});
+    ASSERT_EQ(signal.width(), 648);
+    ASSERT_EQ(curve.width(), 648);
+    ASSERT_EQ(advanced.width(), 648);
+    EXPECT_GT(differing(signal, curve, signalDisplay), 2000);
+    EXPECT_EQ(differing(signal, curve, driveKnob), 0);
+    EXPECT_GT(differing(signal, advanced, advancedPanel), 5000);
+    EXPECT_EQ(differing(signal, advanced, header), 0);
+
+    const Result refused = run({"snapshot", path("other.png").string(), "--view", "spectrum"});
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_NE(refused.err.find("--view takes signal or curve"), std::string::npos) << refused.err;
 }
 
 TEST_F(CliTest, SnapshotWithoutAnXServerSaysHowToGetOneAndWritesNothing) {

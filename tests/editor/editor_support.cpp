@@ -142,4 +142,37 @@ std::vector<RectF> ellipseStrokes(const RecordingGraphics& g) {
     return found;
 }
 
+namespace {
+
+// The rectangle and radius of a path that is one closed figure of four quarter arcs.
+std::optional<std::pair<RectF, float>> roundedOf(const Path& path) {
+    const auto& ops = path.ops();
+    if (ops.size() != 6 || !std::holds_alternative<path_op::StartFigure>(ops.front()) ||
+        !std::holds_alternative<path_op::CloseFigure>(ops.back()))
+        return std::nullopt;
+    const auto* first = std::get_if<path_op::Arc>(&ops[1]);
+    const auto* third = std::get_if<path_op::Arc>(&ops[3]);
+    if (first == nullptr || third == nullptr) return std::nullopt;
+    return std::pair{RectF{first->box.x, first->box.y, third->box.x + third->box.width - first->box.x,
+                           third->box.y + third->box.height - first->box.y},
+                     first->box.width / 2};
+}
+
+}  // namespace
+
+std::vector<RoundedShape> roundedShapes(const RecordingGraphics& g) {
+    std::vector<RoundedShape> found;
+    for (const Record& r : g.calls()) {
+        if (const auto* f = std::get_if<recorded::Fill>(&r.call)) {
+            const auto* brush = std::get_if<SolidBrush>(&f->brush);
+            if (const auto shape = roundedOf(f->path); shape && brush)
+                found.push_back({shape->first, shape->second, brush->colour, std::nullopt});
+        } else if (const auto* s = std::get_if<recorded::Stroke>(&r.call)) {
+            if (const auto shape = roundedOf(s->path))
+                found.push_back({shape->first, shape->second, std::nullopt, s->pen});
+        }
+    }
+    return found;
+}
+
 }  // namespace saturate::test

@@ -72,9 +72,10 @@ struct SceneParts {
     ParamSet values = defaults;
     Controller::MeterSnapshot meter;
     std::u16string title = u"Presets";
+    bool canUndo = false, canRedo = false;
 
     Scene scene(std::uint64_t now, double phase = 0.0) {
-        return {*recording.graphics, faces, state, values, meter, title, now, phase};
+        return {*recording.graphics, faces, state, values, meter, title, now, phase, canUndo, canRedo};
     }
 };
 
@@ -116,5 +117,14 @@ std::vector<RectangleFill> rectangleFills(const RecordingGraphics& g);
 
 // Strokes of one ellipse.
 std::vector<motion::ui::RectF> ellipseStrokes(const RecordingGraphics& g);
+
+// Fills and strokes of one rounded rectangle (one closed figure of four quarter arcs).
+struct RoundedShape {
+    motion::ui::RectF rect;
+    float radius;
+    std::optional<motion::ui::Argb> fill;  // the solid fill colour, or none for a stroke
+    std::optional<motion::ui::Pen> pen;    // the stroke's pen, or none for a fill
+};
+std::vector<RoundedShape> roundedShapes(const RecordingGraphics& g);
 
 }  // namespace saturate::test

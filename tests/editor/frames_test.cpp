@@ -1,16 +1,20 @@
 // Whole frames drawn with the build's backend at the smallest design size and the largest window,
 // in the states a user sees most. With VANTORIX_EDITOR_FRAMES set to a folder, each frame is also
 // written there as a PNG to be looked at.
+#include "controller/factory_presets.h"
+#include "editor/input.h"
 #include "editor/layout.h"
 #include "tests/editor/editor_support.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace saturate::test {
@@ -30,9 +34,17 @@ ScopeBlock programme() {
     return scopeOf(points);
 }
 
+// A colour the frame must show at a base point, such as the body of an overlay.
+struct Probe {
+    PointF at;
+    Argb colour;
+};
+
 struct Case {
     std::string name;
     std::function<void(EditorState&, Controller&, std::uint64_t now)> setUp;
+    std::optional<Probe> probe = std::nullopt;
+    bool coversDisplay = false;  // an overlay hides the display where it is checked
 };
 
 class Frames : public ::testing::Test {
@@ -65,7 +77,12 @@ protected:
             return bitmap.pixel(static_cast<int>(x * unit), static_cast<int>(y * unit));
         };
         EXPECT_EQ(at(300, 430), palette::background) << c.name << ": the status strip";
-        EXPECT_NE(at(300, 120), palette::background) << c.name << ": the display is not the frame colour";
+        if (!c.coversDisplay) {
+            EXPECT_NE(at(300, 120), palette::background) << c.name << ": the display is not the frame colour";
+        }
+        if (c.probe) {
+            EXPECT_EQ(at(c.probe->at.x, c.probe->at.y), c.probe->colour) << c.name << ": the overlay";
+        }
         write(bitmap, c.name + "-" + std::to_string(width));
     }
 
@@ -121,6 +138,69 @@ const Case cases[] = {
          s.colourRow = 4;
          s.focus = colour;
          setValues(c, {{colour, 3.0 / 6.0}, {cutoffEditTarget, 0.5}, {highCutFrequency, 0.3}});
+     }},
+    {"browser-factory",
+     [](EditorState& s, Controller& c, std::uint64_t) {
+         s.presetsOpen = true;
+         s.focus = presetsButton;
+         s.presetRow = 2;
+         c.applyPreset(factoryPresets[2].values);
+         c.setPresetTitle(std::u16string(factoryPresets[2].name));
+     },
+     Probe{{188, 120}, palette::background}, true},
+    {"browser-user-empty",
+     [](EditorState& s, Controller&, std::uint64_t) {
+         s.presetsOpen = true;
+         s.userPage = true;
+         s.presetRow = 3;
+     },
+     Probe{{300, 200}, palette::background}, true},
+    {"browser-user-page",
+     [](EditorState& s, Controller&, std::uint64_t) {
+         s.presetsOpen = true;
+         s.userPage = true;
+         s.userPageIndex = 1;
+         for (int i = 1; i <= 23; ++i)
+             s.userFiles.push_back("User preset number " + std::to_string(i) +
+                                   " with a long name.vantorixpreset");
+     },
+     std::nullopt, true},
+    {"popup-menu",
+     [](EditorState& s, Controller&, std::uint64_t) {
+         s.menuControl = drive;
+         s.menuRect = popupRect(150, 330);
+     }},
+    {"popup-typing",
+     [](EditorState& s, Controller&, std::uint64_t) {
+         s.menuControl = output;
+         s.menuRect = popupRect(300, 120);
+         s.typing = true;
+         std::u16string_view typed = u"-4.5";
+         std::copy(typed.begin(), typed.end(), s.entryText.begin());
+     },
+     Probe{{455, 150}, 0xFF151B1F}, true},
+    {"popup-typing-invalid",
+     [](EditorState& s, Controller&, std::uint64_t) {
+         s.menuControl = lowCutFrequency;
+         s.menuRect = popupRect(600, 40);
+         s.typing = true;
+         s.entryInvalid = true;
+         std::u16string_view typed = u"12a";
+         std::copy(typed.begin(), typed.end(), s.entryText.begin());
+     }},
+    {"help-drive",
+     [](EditorState& s, Controller& c, std::uint64_t now) {
+         s.helpControl = drive;
+         s.helpTime = now - 500;
+         s.hover = drive;
+         setValues(c, {{drive, 7.0 / 30.0}});
+     },
+     Probe{{200, 283}, 0xFF1A2027}},
+    {"help-presets",
+     [](EditorState& s, Controller&, std::uint64_t now) {
+         s.helpControl = presetsButton;
+         s.helpTime = now - 900;
+         s.hover = presetsButton;
      }},
 };
 

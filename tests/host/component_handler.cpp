@@ -19,12 +19,60 @@ IPtr<ComponentHandler> ComponentHandler::create(bool offerGroups) {
 }
 
 tresult ComponentHandler::queryInterface(const char* queried, void** obj) {
+    if (!obj) return kInvalidArgument;
+    if ((!groups && same(queried, IComponentHandler2::iid)) ||
+        (menus == Menus::none && same(queried, IComponentHandler3::iid))) {
+        *obj = nullptr;
+        return kNoInterface;
+    }
     auto* main = static_cast<IComponentHandler*>(this);
-    if (!groups) return answerQuery(queried, obj, {{FUnknown::iid, main}, {IComponentHandler::iid, main}});
     return answerQuery(queried, obj,
                        {{FUnknown::iid, main},
                         {IComponentHandler::iid, main},
-                        {IComponentHandler2::iid, static_cast<IComponentHandler2*>(this)}});
+                        {IComponentHandler2::iid, static_cast<IComponentHandler2*>(this)},
+                        {IComponentHandler3::iid, static_cast<IComponentHandler3*>(this)}});
+}
+
+IContextMenu* ComponentHandler::createContextMenu(IPlugView*, const ParamID* id) {
+    answer(Call::contextMenu, id ? *id : 0, 0.0);
+    if (menus == Menus::noMenu || menus == Menus::none) return nullptr;
+    auto menu = IPtr<ContextMenu>::adopt(new ContextMenu(menus == Menus::shown ? kResultOk : kResultFalse));
+    made.push_back(menu);
+    menu->addRef();  // the caller's reference
+    return menu.get();
+}
+
+tresult ContextMenu::queryInterface(const char* queried, void** obj) {
+    return answerQuery(queried, obj, {{FUnknown::iid, this}, {IContextMenu::iid, this}});
+}
+
+tresult ContextMenu::getItem(int32 index, IContextMenuItem& item, IContextMenuTarget** target) {
+    if (index < 0 || index >= getItemCount()) return kInvalidArgument;
+    const Item& kept = items[static_cast<std::size_t>(index)];
+    item = IContextMenuItem{};
+    copy(item.name, kept.name.c_str());
+    item.tag = kept.tag;
+    item.flags = kept.flags;
+    if (target) {
+        *target = kept.target.get();
+        if (*target) (*target)->addRef();
+    }
+    return kResultOk;
+}
+
+tresult ContextMenu::addItem(const IContextMenuItem& item, IContextMenuTarget* target) {
+    items.push_back({std::u16string(item.name), item.tag, item.flags, IPtr<IContextMenuTarget>(target)});
+    return kResultOk;
+}
+
+tresult ContextMenu::removeItem(const IContextMenuItem& item, IContextMenuTarget*) {
+    std::erase_if(items, [&](const Item& kept) { return kept.tag == item.tag; });
+    return kResultOk;
+}
+
+tresult ContextMenu::popup(int32 x, int32 y) {
+    popups.push_back({x, y});
+    return answer;
 }
 
 void ComponentHandler::refuse(Call kind, ParamID id) { refusals.insert({kind, id}); }

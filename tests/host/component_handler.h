@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -13,11 +14,48 @@
 
 namespace saturate::testhost {
 
+// A context menu as a host makes one: it keeps the items added and the popup calls, and answers
+// popup as told. The test chooses an item by calling its target.
+class ContextMenu final : public vst::IContextMenu, public vst::Ref<ContextMenu> {
+public:
+    struct Item {
+        std::u16string name;
+        vst::int32 tag;
+        vst::int32 flags;
+        vst::IPtr<vst::IContextMenuTarget> target;
+    };
+
+    explicit ContextMenu(vst::tresult popupAnswer) : answer(popupAnswer) {}
+
+    vst::tresult queryInterface(const char* queried, void** obj) override;
+    vst::uint32 addRef() override { return inc(); }
+    vst::uint32 release() override { return dec(); }
+
+    vst::int32 getItemCount() override { return static_cast<vst::int32>(items.size()); }
+    vst::tresult getItem(vst::int32 index, vst::IContextMenuItem& item,
+                         vst::IContextMenuTarget** target) override;
+    vst::tresult addItem(const vst::IContextMenuItem& item, vst::IContextMenuTarget* target) override;
+    vst::tresult removeItem(const vst::IContextMenuItem& item, vst::IContextMenuTarget* target) override;
+    vst::tresult popup(vst::int32 x, vst::int32 y) override;
+
+    std::vector<Item> items;
+    std::vector<std::pair<vst::int32, vst::int32>> popups;
+
+private:
+    friend class vst::Ref<ContextMenu>;
+    ~ContextMenu() = default;
+    vst::tresult answer;
+};
+
 class ComponentHandler final : public vst::IComponentHandler,
                                public vst::IComponentHandler2,
+                               public vst::IComponentHandler3,
                                public vst::Ref<ComponentHandler> {
 public:
-    enum class Call { begin, perform, end, restart, dirty, openEditor, startGroup, finishGroup };
+    enum class Call { begin, perform, end, restart, dirty, openEditor, startGroup, finishGroup, contextMenu };
+    // What the handler does about context menus: no IComponentHandler3 at all (the default), a
+    // createContextMenu that gives none, or menus whose popup fails or shows.
+    enum class Menus { none, noMenu, popupFails, shown };
 
     // One logged call: what was called, for which parameter (0 for calls without one) and with which
     // value (performEdit's value, restartComponent's flags, setDirty's state; 0 otherwise).
@@ -50,6 +88,11 @@ public:
     vst::tresult startGroupEdit() override;
     vst::tresult finishGroupEdit() override;
 
+    vst::IContextMenu* createContextMenu(vst::IPlugView* view, const vst::ParamID* id) override;
+    void offerMenus(Menus how) noexcept { menus = how; }
+    // The menus made so far, in order.
+    const std::vector<vst::IPtr<ContextMenu>>& madeMenus() const noexcept { return made; }
+
     // The group-edit interface is answered (true) or refused from now on.
     void offerGroups(bool offer) noexcept { groups = offer; }
     // begin, perform, end, startGroup or finishGroup answers kResultFalse for that parameter (any
@@ -76,6 +119,8 @@ private:
     bool refused(Call kind, vst::ParamID id) const;
 
     bool groups;
+    Menus menus = Menus::none;
+    std::vector<vst::IPtr<ContextMenu>> made;
     std::set<std::pair<Call, vst::ParamID>> refusals;
     vst::IEditController* echoTarget = nullptr;
     std::vector<std::pair<std::pair<Call, vst::ParamID>, std::function<void()>>> actions;

@@ -6,9 +6,13 @@
 // The test framework before Xlib, whose macros (None, Bool, Status) would otherwise rewrite it.
 #include "tests/view/view_fixture.h"
 
+#include "params/parameters.h"
+#include "tests/host/component_handler.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <poll.h>
 
@@ -406,6 +410,137 @@ TEST_F(SpaceRelayTest, RemovedWhileSpaceIsHeldReleasesIt) {
     key(children().at(0), KeyPress, 0, 100);
     view->removed();
     EXPECT_EQ(parentKeys(), (std::vector<int>{1, -1}));
+}
+
+// The user's own pointer and keys, as the X server's test extension makes them: they reach the
+// editor's window through the server exactly as a real mouse and keyboard do.
+class X11InputTest : public X11ViewTest {
+protected:
+    void SetUp() override {
+        X11ViewTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        int event = 0, error = 0, major = 0, minor = 0;
+        if (!XTestQueryExtension(display, &event, &error, &major, &minor))
+            GTEST_SKIP() << "no XTEST extension";
+        controller->setComponentHandler(handler.get());
+        window = attachPainted();
+        ASSERT_NE(window, 0u);
+        XWarpPointer(display, None, window, 0, 0, 0, 0, 1, 1);
+        settle();
+    }
+    void TearDown() override {
+        XTestFakeButtonEvent(display, 1, False, CurrentTime);  // nothing stays pressed for the next test
+        if (controller) controller->setComponentHandler(nullptr);
+        X11ViewTest::TearDown();
+    }
+
+    void settle() {
+        XSync(display, False);
+        for (int round = 0; round < 3; ++round) {
+            frame->pump(20);
+            frame->tick();
+        }
+    }
+    // Moves the pointer to a point of the design (the window is at its design size).
+    void moveTo(int x, int y) {
+        int rootX = 0, rootY = 0;
+        Window child = 0;
+        XTranslateCoordinates(display, window, DefaultRootWindow(display), x, y, &rootX, &rootY, &child);
+        XTestFakeMotionEvent(display, DefaultScreen(display), rootX, rootY, CurrentTime);
+        settle();
+    }
+    void button(unsigned number, bool down) {
+        XTestFakeButtonEvent(display, number, down ? True : False, CurrentTime);
+        settle();
+    }
+    void type(KeySym sym) {
+        const KeyCode code = XKeysymToKeycode(display, sym);
+        XTestFakeKeyEvent(display, code, True, CurrentTime);
+        XTestFakeKeyEvent(display, code, False, CurrentTime);
+        settle();
+    }
+    double hostValue(int param) {
+        return controller->getParamNormalized(paramIdBase + static_cast<ParamID>(param));
+    }
+
+    IPtr<testhost::ComponentHandler> handler = testhost::ComponentHandler::create();
+    Window window = 0;
+};
+
+TEST_F(X11InputTest, DragOnDriveReachesTheHostAsOneGesture) {
+    using Call = testhost::ComponentHandler::Call;
+    moveTo(100, 350);
+    button(1, true);
+    moveTo(100, 330);
+    moveTo(100, 310);  // 40 units up from 0.22
+    button(1, false);
+    EXPECT_NEAR(hostValue(drive), 0.42, 1e-9);
+    EXPECT_EQ(handler->count(Call::begin), 1);
+    EXPECT_EQ(handler->count(Call::end), 1);
+    ASSERT_GE(handler->count(Call::perform), 1);
+    EXPECT_EQ(handler->calls().front().kind, Call::begin);
+    EXPECT_EQ(handler->calls().back().kind, Call::end);
+    EXPECT_NEAR(handler->calls()[handler->calls().size() - 2].value, 0.42, 1e-9);
+}
+
+// The test host offers no context menu, so a right click on a dial opens the editor's own popup;
+// its "Enter value" row starts typing, and digits typed on the keyboard set the value.
+TEST_F(X11InputTest, RightClickOpensTheValuePopupAndTypedDigitsSetTheValue) {
+    moveTo(100, 350);
+    button(3, true);
+    button(3, false);
+    moveTo(110, 360);  // the popup opens at the click: its first row
+    button(1, true);
+    button(1, false);
+    type(XK_1);
+    type(XK_2);
+    type(XK_Return);
+    EXPECT_NEAR(hostValue(drive), normalized(drive, 12.0), 1e-9);
+    EXPECT_EQ(handler->count(testhost::ComponentHandler::Call::begin), 1);
+}
+
+// A host with its own context menus gets the editor's two items, at the right-click point in client
+// pixels; choosing one acts through the target the editor gave.
+TEST_F(X11InputTest, RightClickFillsTheHostsContextMenuAndItsItemsAct) {
+    using Call = testhost::ComponentHandler::Call;
+    handler->offerMenus(testhost::ComponentHandler::Menus::shown);
+    controller->setParamNormalized(paramIdBase + drive, 0.6);
+    moveTo(100, 350);
+    button(3, true);
+    button(3, false);
+    ASSERT_EQ(handler->madeMenus().size(), 1u);
+    EXPECT_EQ(handler->calls().back().kind, Call::contextMenu);
+    EXPECT_EQ(handler->calls().back().id, paramIdBase + drive);
+    const testhost::ContextMenu& menu = *handler->madeMenus()[0];
+    ASSERT_EQ(menu.items.size(), 2u);
+    EXPECT_EQ(menu.items[0].name, u"Enter value");
+    EXPECT_EQ(menu.items[0].tag, 1);
+    EXPECT_EQ(menu.items[1].name, u"Reset to default");
+    EXPECT_EQ(menu.items[1].tag, 2);
+    ASSERT_EQ(menu.popups.size(), 1u);
+    EXPECT_EQ(menu.popups[0], std::make_pair(100, 350));
+
+    EXPECT_EQ(menu.items[1].target->executeMenuItem(2), kResultOk);
+    EXPECT_DOUBLE_EQ(hostValue(drive), 0.22);
+    EXPECT_EQ(menu.items[0].target->executeMenuItem(1), kResultOk);  // the editor's popup, typing at once
+    settle();
+    type(XK_5);
+    type(XK_Return);
+    EXPECT_NEAR(hostValue(drive), normalized(drive, 5.0), 1e-9);
+    EXPECT_EQ(menu.items[0].target->executeMenuItem(7), kResultFalse);
+}
+
+TEST_F(X11InputTest, AHostMenuThatDoesNotShowLeavesTheEditorsOwnPopup) {
+    handler->offerMenus(testhost::ComponentHandler::Menus::popupFails);
+    moveTo(100, 350);
+    button(3, true);
+    button(3, false);
+    moveTo(110, 360);
+    button(1, true);
+    button(1, false);
+    type(XK_3);
+    type(XK_KP_Enter);  // the keypad's Enter commits too
+    EXPECT_NEAR(hostValue(drive), normalized(drive, 3.0), 1e-9);
 }
 
 }  // namespace

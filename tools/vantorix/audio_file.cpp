@@ -82,10 +82,14 @@ InputAudio::InputAudio(const fs::path& path) : file(path) {
 
     SF_INFO info{};
     handle = sf_open(path.c_str(), SFM_READ, &info);
-    if (!handle)
-        throw Failure("cannot read " + quoted(path) + ": " + sf_strerror(nullptr) +
+    if (!handle) {
+        // The library's reason may end with its own full stop.
+        std::string reason = sf_strerror(nullptr);
+        while (!reason.empty() && (reason.back() == '.' || reason.back() == ' ')) reason.pop_back();
+        throw Failure("cannot read " + quoted(path) + ": " + reason +
                       ". Accepted are the formats libsndfile reads: WAV, FLAC, AIFF, Ogg Vorbis and more, "
                       "mono or stereo");
+    }
     channelCount = info.channels;
     rate = info.samplerate;
     formatWord = info.format;

@@ -64,6 +64,8 @@ snapshot options:
                        the editor's shape
   --audio FILE         played through the plug-in while the editor runs, so the meters and the
                        display show it
+  --view signal|curve  the display's view, chosen with its tab (default signal)
+  --advanced           the Advanced panel opened with its button
 
 every command:
   --plugin PATH        the bundle folder (VANTORIX.vst3) or its module file
@@ -84,6 +86,7 @@ struct Arguments {
     int block = 512;
     int width = snapshotDefaultWidth;
     bool wide = false, keepLatency = false, help = false;
+    bool curveView = false, advanced = false;
 };
 
 [[noreturn]] void usageError(const std::string& message) {
@@ -142,6 +145,14 @@ Arguments parse(int argc, char** argv) {
             args.width = wholeNumber("--width", value(), snapshotMinWidth, snapshotMaxWidth);
         } else if (arg == "--audio") {
             args.audio = fs::path(value());
+        } else if (arg == "--view") {
+            const std::string view = value();
+            if (view != "signal" && view != "curve")
+                usageError("--view takes signal or curve, not '" + view + "'");
+            args.curveView = view == "curve";
+        } else if (arg == "--advanced") {
+            flag();
+            args.advanced = true;
         } else if (arg == "--automation") {
             args.automation = fs::path(value());
         } else if (arg.size() > 1 && arg[0] == '-') {
@@ -359,7 +370,8 @@ int snapshot(const Arguments& args) {
         usageError("snapshot needs the picture's file: vantorix snapshot OUT.png [options]");
     const auto preset = chosenPreset(args);
     checkSets(args);
-    const SnapshotRequest request{args.positional[0], args.plugin, args.width, args.audio};
+    const SnapshotRequest request{args.positional[0], args.plugin,    args.width,
+                                  args.audio,         args.curveView, args.advanced};
     cli::snapshot(request, [&](PluginHost& host) { applySettings(host, preset, args); });
     return 0;
 }

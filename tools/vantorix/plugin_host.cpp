@@ -63,7 +63,11 @@ std::string alternatives(const std::vector<std::string>& names) {
 fs::path PluginHost::moduleFile(const fs::path& path) {
     std::error_code error;
     if (!fs::is_directory(path, error)) return path;
+#if defined(_WIN32)
+    return path / "Contents" / "x86_64-win" / (path.stem().string() + ".vst3");
+#else
     return path / "Contents" / "x86_64-linux" / (path.stem().string() + ".so");
+#endif
 }
 
 PluginHost::PluginHost(const fs::path& path) : module(moduleFile(path)) {

@@ -256,9 +256,32 @@ motion::ui::Bitmap grab(const ParentWindow& parent, Window editor, int width, in
     return bitmap;
 }
 
-// The editor opened in the parent, sized, run until it has painted, and its picture.
-motion::ui::Bitmap paintedPicture(PluginHost& host, const ParentWindow& parent, int width, int height,
-                                  Player* player) {
+// A left click at a point of the 648 x 444 design, sent to the editor's window as the server would
+// deliver it. Sent events need no pointer on the screen, so the window may lie off it.
+void click(const ParentWindow& parent, Window editor, int width, int height, double x, double y) {
+    XEvent event{};
+    XButtonEvent& b = event.xbutton;
+    b.display = parent.display;
+    b.window = editor;
+    b.root = DefaultRootWindow(parent.display);
+    b.x = static_cast<int>(std::lround(x * width / 648.0));
+    b.y = static_cast<int>(std::lround(y * height / 444.0));
+    b.same_screen = True;
+    b.button = Button1;
+    b.time = CurrentTime;
+    for (const int type : {ButtonPress, ButtonRelease}) {
+        b.type = type;
+        b.state = type == ButtonRelease ? Button1Mask : 0;
+        XSendEvent(parent.display, editor, False, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask,
+                   &event);
+    }
+    XFlush(parent.display);
+}
+
+// The editor opened in the parent, sized, clicked as asked, run until it has painted, and its picture.
+motion::ui::Bitmap paintedPicture(PluginHost& host, const ParentWindow& parent,
+                                  const SnapshotRequest& request, int height, Player* player) {
+    const int width = request.width;
     IEditController* controller = host.editController();
     IPtr<IPlugView> view = IPtr<IPlugView>::adopt(controller ? controller->createView("editor") : nullptr);
     if (!view) throw Failure("the plug-in's controller made no editor view");
@@ -279,6 +302,9 @@ motion::ui::Bitmap paintedPicture(PluginHost& host, const ParentWindow& parent, 
     if (!editor) throw Failure("the plug-in's editor made no window in the host's window");
     XSelectInput(parent.display, editor, ExposureMask);
 
+    // The Curve tab and the Advanced button, at their centres.
+    if (request.curveView) click(parent, editor, width, height, 115.5, 70);
+    if (request.advanced) click(parent, editor, width, height, 524.5, 423);
     runFor(*frame, player, player ? std::max<Clock::duration>(player->length(), settleTime) : settleTime);
 
     // A whole repaint, asked for from outside: both this connection and the editor's see the Expose.
@@ -350,7 +376,7 @@ void snapshot(const SnapshotRequest& request, const std::function<void(PluginHos
     std::optional<Player> player;
     if (input) player.emplace(host, *input);
     const motion::ui::Bitmap picture =
-        paintedPicture(host, parent, width, height, player ? &*player : nullptr);
+        paintedPicture(host, parent, request, height, player ? &*player : nullptr);
     writePng(request.output, picture);
 }
 

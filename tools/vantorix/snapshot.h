@@ -1,6 +1,6 @@
 // A picture of the plug-in's editor: the view is made by the loaded controller and embedded in a
-// window of this program's own on the X server, as a Linux host embeds it, run until it has
-// painted, and its window's pixels are written as a PNG file.
+// window of this program's own on the X server, as a Linux host embeds it, clicked where the request
+// asks, run until it has painted, and its window's pixels are written as a PNG file.
 #pragma once
 
 #include <filesystem>
@@ -22,6 +22,8 @@ struct SnapshotRequest {
     std::filesystem::path plugin;                // the bundle or module
     int width = snapshotDefaultWidth;            // snapshotMinWidth..snapshotMaxWidth
     std::optional<std::filesystem::path> audio;  // played through the processor while the editor runs
+    bool curveView = false;                      // the Curve tab clicked
+    bool advanced = false;                       // the Advanced button clicked
 };
 
 // Loads the plug-in, lets `configure` set it up (preset and values), opens the editor and writes

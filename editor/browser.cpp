@@ -1,0 +1,183 @@
+// The preset browser's rows and actions and the value menu of a dial: the parts of input that
+// choose presets, walk the edit history and open the value popup.
+#include <algorithm>
+#include <stdexcept>
+
+#include "controller/factory_presets.h"
+#include "editor/input.h"
+#include "editor/layout.h"
+#include "presets/user_preset_file.h"
+#include "presets/user_preset_library.h"
+
+namespace saturate {
+
+namespace {
+
+constexpr int pageSize = 18;
+constexpr int actions = 4;
+
+bool has(const motion::ui::RectF& r, int x, int y) noexcept {
+    const auto fx = static_cast<float>(x), fy = static_cast<float>(y);
+    return fx >= r.x && fx < r.x + r.width && fy >= r.y && fy < r.y + r.height;
+}
+
+}  // namespace
+
+// The file name without its extension, cut to `limit` characters with an ellipsis.
+std::u16string displayPresetName(const std::filesystem::path& path, std::size_t limit) {
+    std::u16string name = path.stem().u16string();
+    if (name.size() <= limit) return name;
+    if (limit <= 1) return u"\u2026";
+    std::size_t keep = limit - 1;
+    if (keep > 0 && name[keep - 1] >= 0xD800 && name[keep - 1] <= 0xDBFF) --keep;
+    name.resize(keep);
+    return name + u"\u2026";
+}
+
+int userPageCount(std::size_t files) noexcept {
+    return files <= pageSize ? 1 : static_cast<int>((files + pageSize - 1) / pageSize);
+}
+
+int presetsOnPage(const EditorState& state) noexcept {
+    if (!state.userPage) return pageSize;
+    const long left = static_cast<long>(state.userFiles.size()) - long{pageSize} * state.userPageIndex;
+    return static_cast<int>(std::clamp<long>(left, 0, pageSize));
+}
+
+motion::ui::RectF presetRowRect(int row, int presets) noexcept {
+    if (row < presets)
+        return {184.0f + 225.5f * static_cast<float>(row / 9), 73.0f + 27.0f * static_cast<float>(row % 9),
+                225.5f, 27};
+    const int action = row - presets;
+    if (action < 2) return {184.0f + 225.5f * static_cast<float>(action), 316, 225.5f, 28};
+    return {184.0f + 225.5f * static_cast<float>(action - 2), 344, 225.5f, 43};
+}
+
+motion::ui::RectF presetCodeRect(int code) noexcept {
+    switch (code) {
+    case presetCode::factoryTab:
+        return {184, 47, 110, 26};
+    case presetCode::userTab:
+        return {294, 47, 110, 26};
+    case presetCode::previousPage:
+        return {509, 47, 32, 26};
+    case presetCode::nextPage:
+        return {603, 47, 32, 26};
+    default:
+        return {};
+    }
+}
+
+int Input::presetRows() const noexcept { return presetsOnPage(state) + actions; }
+
+int Input::presetAt(int x, int y) const noexcept {
+    const int lastSpecial = state.userPage ? presetCode::nextPage : presetCode::userTab;
+    for (int code = presetCode::factoryTab; code >= lastSpecial; --code)
+        if (has(presetCodeRect(code), x, y)) return code;
+    const int presets = presetsOnPage(state);
+    for (int row = 0; row < presets + actions; ++row)
+        if (has(presetRowRect(row, presets), x, y)) return row;
+    return presetCode::none;
+}
+
+void Input::scanUserPresets() noexcept {
+    try {
+        state.userFiles = listedUserPresets(userPresetDirectory());
+    } catch (...) { state.userFiles.clear(); }
+    state.userPageIndex = std::clamp(state.userPageIndex, 0, userPageCount(state.userFiles.size()) - 1);
+}
+
+void Input::setPresetNote(std::u16string_view text) noexcept {
+    try {
+        state.note = text;
+    } catch (...) { state.note.clear(); }
+    state.noteTime = host.now();
+    invalidate();
+}
+
+void Input::togglePresets() noexcept {
+    if (state.dragParam >= 0) endDrag();
+    host.releasePointer();
+    if (state.menuControl >= 0) closeMenu();
+    clearHelp();
+    state.focus = presetsButton;
+    state.presetsOpen = !state.presetsOpen;
+    state.presetRow = 0;
+    if (state.presetsOpen) scanUserPresets();
+    invalidate();
+}
+
+void Input::choosePreset(int code) noexcept {
+    const int presets = presetsOnPage(state);
+    if (code == presetCode::factoryTab || code == presetCode::userTab) {
+        state.presetRow = 0;
+        state.userPageIndex = 0;
+        state.userPage = code == presetCode::userTab;
+        if (state.userPage) scanUserPresets();
+    } else if (code == presetCode::previousPage || code == presetCode::nextPage) {
+        state.presetRow = 0;
+        const int last = userPageCount(state.userFiles.size()) - 1;
+        state.userPageIndex =
+            std::clamp(state.userPageIndex + (code == presetCode::nextPage ? 1 : -1), 0, last);
+    } else if (code < 0 || code >= presets + actions) {
+        return;
+    } else {
+        state.presetsOpen = false;
+        if (code < presets && !state.userPage) {
+            const FactoryPreset& preset = factoryPresets[static_cast<std::size_t>(code)];
+            controller.applyPreset(preset.values);
+            controller.setPresetTitle(std::u16string(preset.name));
+            setPresetNote(u"Factory preset loaded");
+        } else if (code < presets) {
+            try {
+                const std::filesystem::path& file =
+                    state.userFiles[static_cast<std::size_t>(pageSize * state.userPageIndex + code)];
+                ParamSet values = controller.currentValues();
+                if (!loadUserPreset(file, values)) throw std::runtime_error("invalid preset");
+                controller.applyPreset(values);
+                controller.setPresetTitle(displayPresetName(file, 26));
+                setPresetNote(u"User preset loaded");
+            } catch (...) { setPresetNote(u"Preset unavailable or invalid"); }
+        } else if (code - presets < 2) {
+            const bool redo = code - presets == 1;
+            if (controller.applyHistory(redo)) {
+                controller.setPresetTitle(u"Presets");
+                setPresetNote(redo ? u"Edit redone" : u"Edit undone");
+            } else {
+                setPresetNote(u"No safe edit to restore");
+            }
+        } else {
+            host.userPreset(code - presets == 3);
+        }
+    }
+    invalidate();
+}
+
+void Input::closeMenu() noexcept {
+    if (state.menuControl < 0) return;
+    state.menuControl = noControl;
+    state.typing = false;
+    state.entryInvalid = false;
+    invalidate();
+}
+
+void Input::openPopup(int control, int x, int y) noexcept {
+    state.menuControl = control;
+    state.typing = false;
+    state.entryInvalid = false;
+    state.menuRect = popupRect(x, y);
+    invalidate();
+}
+
+void Input::showMenu(int control, int x, int y) noexcept {
+    if (state.dragParam >= 0) endDrag();
+    clearHelp();
+    host.releasePointer();
+    closeMenu();
+    host.focusWindow();
+    if (hit(x, y) == control) state.focus = control;
+    if (host.hostMenu(control, x, y)) return;
+    if (host.windowOpen()) openPopup(control, x, y);
+}
+
+}  // namespace saturate

@@ -1,0 +1,293 @@
+#include "editor/input.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+
+#include "editor/layout.h"
+
+namespace saturate {
+
+namespace {
+
+constexpr std::array<int, 12> basicOrder{19, 3, 20, 21, 23, 16, 0, 22, 1, 2, 18, 7};
+
+constexpr std::array<int, 4> advancedControls{tone, lowGuard, compensate, oversampling};
+
+constexpr double dragStep = 0.005, dragFineStep = 0.001;
+constexpr double cutDragStep = 0.016, cutDragFineStep = 0.002;
+
+constexpr double wheelStep = 0.024, cutWheelStep = 0.06;
+
+bool has(const motion::ui::RectF& r, int x, int y) noexcept {
+    const auto fx = static_cast<float>(x), fy = static_cast<float>(y);
+    return fx >= r.x && fx < r.x + r.width && fy >= r.y && fy < r.y + r.height;
+}
+
+bool isCut(int id) noexcept { return id == lowCutFrequency || id == highCutFrequency; }
+
+}  // namespace
+
+motion::ui::RectF popupRect(int x, int y) noexcept {
+    return {static_cast<float>(std::clamp(x, 4, 474)), static_cast<float>(std::clamp(y, 52, 368)), 170, 68};
+}
+
+double Input::value(int param) const noexcept {
+    return param >= 0 && param < paramCount ? controller.currentValues()[static_cast<std::size_t>(param)]
+                                            : 0.0;
+}
+
+int Input::cutoffParam() const noexcept { return saturate::cutoffParam(controller.currentValues()); }
+
+int Input::hit(int x, int y) const noexcept {
+    int found = noControl;
+    for (const int id : basicOrder)
+        if (has(bounds(id), x, y)) {
+            found = id;
+            break;
+        }
+    if (found == noControl && state.advanced)
+        for (const int id : advancedControls)
+            if (has(bounds(id), x, y)) {
+                found = id;
+                break;
+            }
+    if (found == 1) return mixParam(state.scope);
+    if (found == lowCutFrequency) return cutoffParam();
+    return found;
+}
+
+void Input::adjust(int param, double v) noexcept {
+    if (param >= 0 && param < paramCount && controller.start(param)) {
+        controller.edit(param, v);
+        controller.end(param);
+    }
+    invalidate();
+}
+
+void Input::clearHelp() noexcept {
+    state.helpControl = noControl;
+    state.helpTime = 0;
+}
+
+void Input::endDrag() noexcept {
+    state.resizing = false;
+    if (state.dragParam >= 0) {
+        const int param = state.dragParam;
+        state.dragParam = noControl;
+        controller.end(param);
+    }
+    invalidate();
+}
+
+// ---- pointer --------------------------------------------------------------------------------------
+
+void Input::move(int x, int y, bool shift) noexcept {
+    if (state.colourMenu) {
+        for (int i = 0; i < 7; ++i)
+            if (x >= 280 && x < 467 && y >= 51 + 26 * i && y < 77 + 26 * i) state.colourRow = i;
+        invalidate();
+        return;
+    }
+    if (state.presetsOpen) {
+        const int row = presetAt(x, y);
+        if (row >= 0) state.presetRow = row;
+        invalidate();
+        return;
+    }
+    const int over = hit(x, y);
+    if (over != state.hover) {
+        state.hover = over;
+        state.hoverTime = host.now();
+    }
+    if (state.dragParam >= 0) {
+        const bool cut = isCut(state.dragParam);
+        double travel = state.dragY - y;
+        const double across = x - state.dragX;
+        if (cut && std::abs(across) > std::abs(travel)) travel = across;
+        const double step = cut ? (shift ? cutDragFineStep : cutDragStep) : (shift ? dragFineStep : dragStep);
+        controller.edit(state.dragParam, state.dragStartValue + travel * step);
+    } else if (state.menuControl < 0 && over != state.helpControl) {
+        state.helpControl = over;
+        state.helpTime = over >= 0 ? host.now() : 0;
+    }
+    invalidate();
+}
+
+void Input::press(int x, int y, bool doubleClick) noexcept {
+    clearHelp();
+    host.focusWindow();
+    if (state.colourMenu) {
+        for (int i = 0; i < 7; ++i)
+            if (has({280, 51.0f + 26.0f * static_cast<float>(i), 187, 26}, x, y)) {
+                state.colourMenu = false;
+                adjust(colour, i / 6.0);
+                return;
+            }
+        toggleColour();
+        return;
+    }
+    if (state.presetsOpen) {
+        const int code = presetAt(x, y);
+        if (code == presetCode::none)
+            togglePresets();
+        else
+            choosePreset(code);
+        return;
+    }
+    if (state.menuControl >= 0) {
+        const motion::ui::RectF r = state.menuRect;
+        if (!has(r, x, y))
+            closeMenu();
+        else if (!state.typing && static_cast<float>(y) < r.y + 29) {
+            beginValue();
+        } else if (!state.typing) {
+            const int control = state.menuControl;
+            closeMenu();
+            adjust(control, defaults[static_cast<std::size_t>(control)]);
+        } else if (static_cast<float>(y) > r.y + 43) {
+            commitValue();
+        }
+        return;
+    }
+    if (host.beginResize(x, y)) return;
+    const int id = hit(x, y);
+    if (id < 0) return;
+    state.focus = id;
+    clickControl(id, x, y, doubleClick);
+    invalidate();
+}
+
+void Input::clickControl(int id, int x, int y, bool doubleClick) noexcept {
+    switch (id) {
+    case colour:
+        if (!doubleClick) toggleColour();
+        return;
+    case compensate:
+        adjust(compensate, value(compensate) < 0.5 ? 1.0 : 0.0);
+        return;
+    case bypass:
+        togglePower();
+        return;
+    case oversampling:
+        adjust(oversampling, std::clamp((x - 432) * 4 / 216, 0, 3) / 3.0);
+        return;
+    case advancedButton:
+        toggle();
+        return;
+    case presetsButton:
+        togglePresets();
+        return;
+    case signalTab:
+    case curveTab:
+        state.viewControl = id;
+        state.signalView = id == signalTab;
+        state.viewTime = host.now();
+        return;
+    case scopeSelector:
+        state.scope = std::clamp((x - 216) * 4 / 216, 0, 3);
+        return;
+    case cutTargetSelector:
+        adjust(cutoffEditTarget, 0.5 * std::clamp((x - 430) * 2 / 90, 0, 1));
+        return;
+    default:
+        break;
+    }
+    if (!dialParam(id)) return;
+    if (doubleClick) {
+        adjust(id, defaults[static_cast<std::size_t>(id)]);
+    } else if (controller.start(id)) {
+        state.dragParam = id;
+        state.dragX = x;
+        state.dragY = y;
+        state.dragStartValue = value(id);
+        state.dragTime = host.now();
+    }
+}
+
+void Input::contextMenu(int x, int y, bool keyboard) noexcept {
+    if (state.colourMenu) {
+        toggleColour();
+        return;
+    }
+    if (state.presetsOpen) {
+        togglePresets();
+        return;
+    }
+    if (keyboard) {
+        key(vk::apps, false);
+        return;
+    }
+    const int id = hit(x, y);
+    if (dialParam(id)) showMenu(id, x, y);
+}
+
+void Input::windowWheel(int x, int y, double notches) noexcept {
+    clearHelp();
+    if (state.presetsOpen && state.userPage) {
+        choosePreset(notches > 0 ? presetCode::previousPage : presetCode::nextPage);
+        return;
+    }
+    wheelAt(hit(x, y), notches);
+}
+
+void Input::leave() noexcept {
+    state.hover = noControl;
+    clearHelp();
+    invalidate();
+}
+
+bool Input::wheelAt(int id, double notches) noexcept {
+    if (state.colourMenu || state.presetsOpen || state.menuControl >= 0) return false;
+    if (isCut(id) || id == cutTargetSelector || isCut(state.focus)) {
+        const int cut =
+            std::round(2.0 * normal(value(cutoffEditTarget))) == 1.0 ? highCutFrequency : lowCutFrequency;
+        state.focus = cut;
+        double base = value(cut);
+        if (base < 0.025 && notches > 0) base = cutoffValue(cut, cut == lowCutFrequency ? 80.0 : 12000.0);
+        adjust(cut, base + notches * cutWheelStep);
+        return true;
+    }
+    if (!dialParam(state.focus)) return false;
+    adjust(state.focus, value(state.focus) + notches * wheelStep);
+    return true;
+}
+
+bool Input::hostWheel(float distance) noexcept {
+    if (!host.windowOpen() || state.colourMenu || state.presetsOpen || state.menuControl >= 0) return false;
+    return wheelAt(state.hover, distance);
+}
+
+// ---- toggles --------------------------------------------------------------------------------------
+
+void Input::togglePower() noexcept {
+    state.powerTime = host.now();
+    adjust(bypass, value(bypass) < 0.5 ? 1.0 : 0.0);
+}
+
+void Input::toggleColour() noexcept {
+    state.colourMenu = !state.colourMenu;
+    state.colourRow = style(value(colour));
+    invalidate();
+}
+
+void Input::toggle() noexcept {
+    if (state.dragParam >= 0) endDrag();
+    host.releasePointer();
+    state.menuControl = noControl;
+    state.typing = false;
+    state.entryInvalid = false;
+    const std::uint64_t now = host.now();
+    const double f = state.animate && state.advancedTime != 0
+                         ? std::min(static_cast<double>(now - state.advancedTime) / 570.0, 1.0)
+                         : 1.0;
+    const double target = state.advanced ? 1.0 : 0.0;
+    state.advancedFrom = static_cast<float>((target - state.advancedFrom) * f + state.advancedFrom);
+    state.advanced = !state.advanced;
+    state.advancedTime = now;
+    state.focus = advancedButton;
+    invalidate();
+}
+
+}  // namespace saturate

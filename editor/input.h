@@ -1,0 +1,117 @@
+// Pointer, wheel and keys turned into control actions and parameter edits. Every parameter change
+// is one gesture on the controller (start, edit, end); positions are base units of the design.
+// Portable: the window is reached only through InputHost, so every rule runs without one.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "controller/controller.h"
+#include "editor/editor_state.h"
+
+namespace saturate {
+
+// Windows virtual-key codes: the key language of `key`, whatever window system the keys came from.
+namespace vk {
+inline constexpr int back = 0x08, tab = 0x09, enter = 0x0D, escape = 0x1B, space = 0x20;
+inline constexpr int pageUp = 0x21, pageDown = 0x22, end = 0x23, home = 0x24;
+inline constexpr int left = 0x25, up = 0x26, right = 0x27, down = 0x28, del = 0x2E, apps = 0x5D;
+}  // namespace vk
+
+// What input needs of the editor around it.
+class InputHost {
+public:
+    virtual std::uint64_t now() const = 0;
+    virtual bool windowOpen() const = 0;
+    virtual void invalidate() = 0;
+    virtual void releasePointer() = 0;
+    virtual void focusWindow() = 0;
+    // A press at base point (x, y) that the resize grip takes; true when a resize began.
+    virtual bool beginResize(int x, int y) = 0;
+    // The host's own context menu for a dial's value, at base point (x, y); false when the host
+    // offers none and the editor's popup must open instead.
+    virtual bool hostMenu(int control, int x, int y) = 0;
+    // Runs the save (true) or import (false) of a user preset.
+    virtual void userPreset(bool save) = 0;
+
+protected:
+    ~InputHost() = default;
+};
+
+class Input {
+public:
+    Input(EditorState& s, Controller& c, InputHost& h) noexcept : state(s), controller(c), host(h) {}
+
+    int hit(int x, int y) const noexcept;
+    int cutoffParam() const noexcept;
+    double value(int param) const noexcept;
+
+    // One complete edit; refused quietly when another gesture is open or the host refuses it.
+    void adjust(int param, double v) noexcept;
+
+    bool key(int vkCode, bool shift) noexcept;
+    bool wheelAt(int id, double notches) noexcept;
+    // The host's wheel (IPlugView::onWheel) and keys (onKeyDown); true when handled.
+    bool hostWheel(float distance) noexcept;
+    bool hostKey(char16_t character, std::int16_t keyCode, std::int16_t modifiers) noexcept;
+
+    void move(int x, int y, bool shift) noexcept;
+    void press(int x, int y, bool doubleClick) noexcept;
+    // A right click at (x, y), or the keyboard's menu key when `keyboard`.
+    void contextMenu(int x, int y, bool keyboard) noexcept;
+    void windowWheel(int x, int y, double notches) noexcept;
+    void leave() noexcept;
+    // The drag gesture in progress, if any, ends (button up, capture loss, window gone).
+    void endDrag() noexcept;
+
+    void beginValue() noexcept;
+    void typeValue(char16_t c) noexcept;
+    void commitValue() noexcept;
+
+    void togglePower() noexcept;
+    void toggleColour() noexcept;
+    void toggle() noexcept;
+
+    // Preset browser and value menu.
+    void togglePresets() noexcept;
+    int presetAt(int x, int y) const noexcept;
+    void choosePreset(int code) noexcept;
+    void showMenu(int control, int x, int y) noexcept;
+    void closeMenu() noexcept;
+    void openPopup(int control, int x, int y) noexcept;
+    void setPresetNote(std::u16string_view text) noexcept;
+    void scanUserPresets() noexcept;
+
+private:
+    void clearHelp() noexcept;
+    void focusNext(bool backwards) noexcept;
+    bool normalKey(int vkCode, bool shift) noexcept;
+    void clickControl(int id, int x, int y, bool doubleClick) noexcept;
+    int presetRows() const noexcept;
+    void invalidate() noexcept { host.invalidate(); }
+
+    EditorState& state;
+    Controller& controller;
+    InputHost& host;
+};
+
+// Special codes of presetAt and choosePreset.
+namespace presetCode {
+inline constexpr int none = -1, factoryTab = -2, userTab = -3, previousPage = -4, nextPage = -5;
+}
+
+// Rows of the browser: the rectangle of row i of a page with n presets, and of the special codes.
+motion::ui::RectF presetRowRect(int row, int presets) noexcept;
+motion::ui::RectF presetCodeRect(int code) noexcept;
+int userPageCount(std::size_t files) noexcept;
+int presetsOnPage(const EditorState& state) noexcept;
+
+// A preset file's name for titles (limit 26) and browser rows (limit 30): its stem, cut to `limit`
+// characters with an ellipsis, never splitting a surrogate pair.
+std::u16string displayPresetName(const std::filesystem::path& path, std::size_t limit);
+
+// The popup's rectangle for a click at (x, y), kept inside the frame.
+motion::ui::RectF popupRect(int x, int y) noexcept;
+
+}  // namespace saturate

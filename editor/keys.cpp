@@ -1,0 +1,317 @@
+// Keys and typed values: the modes of the voicing menu, the browser, the value popup and the normal
+// frame, focus order, the keys a host forwards, and the popup's typed entry.
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+#include "editor/input.h"
+#include "editor/layout.h"
+
+namespace saturate {
+
+namespace {
+
+constexpr std::array<int, 12> basicOrder{19, 3, 20, 21, 23, 16, 0, 22, 1, 2, 18, 7};
+constexpr std::array<int, 16> detailOrder{19, 3, 20, 21, 23, 16, 4, 5, 6, 8, 0, 22, 1, 2, 18, 7};
+constexpr double arrowStep = 0.025, arrowFineStep = 0.005;
+constexpr int entryLimit = 23;  // characters of typed text
+
+// The VST 3 key codes the host forwards, as virtual keys; every other code is 0.
+int virtualKey(std::int16_t keyCode) noexcept {
+    switch (keyCode) {
+    case 6:
+        return vk::escape;
+    case 10:
+        return vk::home;
+    case 11:
+        return vk::left;
+    case 12:
+        return vk::up;
+    case 13:
+        return vk::right;
+    case 14:
+        return vk::down;
+    case 58:
+        return vk::apps;
+    default:
+        return 0;
+    }
+}
+
+constexpr std::int16_t keyBack = 1, keyTab = 2, keyReturn = 4, keyEscape = 6, keySpace = 7, keyEnter = 19;
+constexpr std::int16_t keyNumpad0 = 24, keyNumpad9 = 33, keyAdd = 35, keySubtract = 37, keyDecimal = 38;
+constexpr std::int16_t shiftBit = 1, commandBit = 4;
+
+}  // namespace
+
+// ---- keys -----------------------------------------------------------------------------------------
+
+bool Input::key(int vkCode, bool shift) noexcept {
+    if (vkCode == vk::space) return false;
+    if (state.colourMenu) {
+        switch (vkCode) {
+        case vk::tab:
+        case vk::escape:
+            toggleColour();
+            return true;
+        case vk::enter:
+            state.colourMenu = false;
+            adjust(colour, state.colourRow / 6.0);
+            return true;
+        case vk::up:
+            state.colourRow = (state.colourRow + 6) % 7;
+            break;
+        case vk::down:
+            state.colourRow = (state.colourRow + 1) % 7;
+            break;
+        default:
+            return false;
+        }
+        invalidate();
+        return true;
+    }
+    if (state.presetsOpen) {
+        const int rows = presetRows();
+        switch (vkCode) {
+        case vk::tab:
+        case vk::escape:
+            togglePresets();
+            return true;
+        case vk::enter:
+            choosePreset(state.presetRow);
+            return true;
+        case vk::left:
+            choosePreset(presetCode::factoryTab);
+            return true;
+        case vk::right:
+            choosePreset(presetCode::userTab);
+            return true;
+        case vk::pageUp:
+        case vk::pageDown:
+            if (state.userPage)
+                choosePreset(vkCode == vk::pageUp ? presetCode::previousPage : presetCode::nextPage);
+            return true;
+        case vk::up:
+            state.presetRow = (state.presetRow - 1 + rows) % rows;
+            break;
+        case vk::down:
+            state.presetRow = (state.presetRow + 1 + rows) % rows;
+            break;
+        default:
+            return false;
+        }
+        invalidate();
+        return true;
+    }
+    if (state.menuControl >= 0) {
+        if (vkCode == vk::escape) {
+            closeMenu();
+        } else if (vkCode == vk::enter) {
+            if (state.typing)
+                commitValue();
+            else
+                beginValue();
+        } else if (vkCode == vk::tab) {
+            closeMenu();
+            return normalKey(vkCode, shift);
+        }
+        return true;
+    }
+    return normalKey(vkCode, shift);
+}
+
+void Input::focusNext(bool backwards) noexcept {
+    const bool detail = state.advanced;
+    const int* order = detail ? detailOrder.data() : basicOrder.data();
+    const int n = detail ? static_cast<int>(detailOrder.size()) : static_cast<int>(basicOrder.size());
+    int current = state.focus;
+    if (current >= lowMix && current <= boost) current = 1;
+    if (current == highCutFrequency) current = lowCutFrequency;
+    const int* at = std::find(order, order + n, current);
+    if (at == order + n) {
+        state.focus = presetsButton;
+        return;
+    }
+    const int i = static_cast<int>(at - order);
+    const int next = order[backwards ? (i + n - 1) % n : (i + 1) % n];
+    state.focus = next == 1 ? mixParam(state.scope) : next == lowCutFrequency ? cutoffParam() : next;
+}
+
+bool Input::normalKey(int vkCode, bool shift) noexcept {
+    const int f = state.focus;
+    const bool dial = dialParam(f);
+    const double v = value(f);
+    switch (vkCode) {
+    case vk::apps: {
+        if (!dial) return false;
+        const motion::ui::RectF r = bounds(f);
+        showMenu(f, static_cast<int>(r.x) + 20, static_cast<int>(r.y));
+        break;
+    }
+    case vk::enter:
+        if (dial) {
+            const motion::ui::RectF r = bounds(f);
+            openPopup(f, static_cast<int>(r.x) + 20, static_cast<int>(r.y));
+            beginValue();
+        } else if (f == colour) {
+            toggleColour();
+        } else if (f == compensate) {
+            adjust(compensate, v < 0.5 ? 1.0 : 0.0);
+        } else if (f == bypass) {
+            togglePower();
+        } else if (f == oversampling) {
+            adjust(oversampling, ((qualityIndex(v) + 1) % 4) / 3.0);
+        } else if (f >= advancedButton && f <= curveTab) {
+            clickControl(f, 0, 0, false);
+        } else if (f == scopeSelector) {
+            state.focus = mixParam(state.scope);
+        } else if (f == cutTargetSelector) {
+            state.focus = cutoffParam();
+        } else {
+            return false;
+        }
+        break;
+    case vk::tab:
+        focusNext(shift);
+        break;
+    case vk::escape:
+        if (!state.advanced) return false;
+        toggle();
+        break;
+    case vk::home:
+        if (!dial) return false;
+        adjust(f, defaults[static_cast<std::size_t>(f)]);
+        break;
+    case vk::left:
+    case vk::right: {
+        const bool right = vkCode == vk::right;
+        if (f == colour) {
+            adjust(colour, ((style(v) + (right ? 1 : 6)) % 7) / 6.0);
+        } else if (f == oversampling) {
+            adjust(oversampling, ((qualityIndex(v) + (right ? 1 : 3)) % 4) / 3.0);
+        } else if (f == scopeSelector) {
+            state.scope = (state.scope + (right ? 1 : 3)) % 4;
+        } else if (f == cutTargetSelector) {
+            adjust(cutoffEditTarget, right ? 0.5 : 0.0);
+        } else if (dial) {
+            const double step = shift ? arrowFineStep : arrowStep;
+            adjust(f, right ? v + step : v - step);
+        } else {
+            return false;
+        }
+        break;
+    }
+    case vk::up:
+    case vk::down:
+        if (!dial) return false;
+        adjust(f, v + (vkCode == vk::up ? 1 : -1) * (shift ? arrowFineStep : arrowStep));
+        break;
+    default:
+        return false;
+    }
+    invalidate();
+    return true;
+}
+
+bool Input::hostKey(char16_t c, std::int16_t keyCode, std::int16_t modifiers) noexcept {
+    if (!host.windowOpen() || c == u' ' || keyCode == keySpace) return false;
+    const bool shift = (modifiers & shiftBit) != 0;
+    if (state.typing) {
+        if (keyCode == keyReturn || keyCode == keyEnter || c == 13) {
+            commitValue();
+        } else if (c == 27 || keyCode == keyEscape) {
+            closeMenu();
+        } else if (c == 8 || keyCode == keyBack) {
+            typeValue(8);
+        } else if ((modifiers & commandBit) && (c == u'A' || c == u'a')) {
+            state.replaceEntry = true;
+        } else if (keyCode >= keyNumpad0 && keyCode <= keyNumpad9) {
+            typeValue(static_cast<char16_t>(u'0' + (keyCode - keyNumpad0)));
+        } else if (c == 0 && (keyCode == keyDecimal || keyCode == keySubtract || keyCode == keyAdd)) {
+            typeValue(keyCode == keyDecimal ? u'.' : keyCode == keySubtract ? u'-' : u'+');
+        } else if ((c >= u'0' && c <= u'9') || c == u',' || c == u'-' || c == u'.' || c == u'+') {
+            typeValue(c);
+        } else if (c == 9 || keyCode == keyTab) {
+            return key(vk::tab, shift);
+        } else {
+            return key(virtualKey(keyCode), shift);
+        }
+        return true;
+    }
+    int code = virtualKey(keyCode);
+    if (c == 13)
+        code = vk::enter;
+    else if (c == 27)
+        code = vk::escape;
+    else if (c == 9 || keyCode == keyTab)
+        code = vk::tab;
+    else if (keyCode == keyEnter || keyCode == keyReturn)
+        code = vk::enter;
+    return key(code, shift);
+}
+
+// ---- typed entry ----------------------------------------------------------------------------------
+
+void Input::beginValue() noexcept {
+    const int p = state.menuControl;
+    if (!dialParam(p)) return;
+    char text[48];
+    const int n = std::snprintf(text, sizeof text, "%.2f", plain(p, value(p)));
+    state.entryText.fill(0);
+    for (int i = 0; i < std::min<int>(n, static_cast<int>(state.entryText.size()) - 1); ++i)
+        state.entryText[static_cast<std::size_t>(i)] = static_cast<char16_t>(text[i]);
+    state.typing = true;
+    state.replaceEntry = true;
+    state.entryInvalid = false;
+    invalidate();
+}
+
+void Input::typeValue(char16_t c) noexcept {
+    if (c == 13 || c == 27) return;
+    if (c == u',') c = u'.';
+    const bool accepted = (c >= u'0' && c <= u'9') || c == u'+' || c == u'-' || c == u'.' || c == 8;
+    if (!accepted) return;
+    auto& text = state.entryText;
+    if (state.replaceEntry) {
+        text.fill(0);
+        state.replaceEntry = false;
+    }
+    std::size_t length = 0;
+    while (length < text.size() && text[length]) ++length;
+    if (c == 8) {
+        if (length > 0) text[length - 1] = 0;
+    } else if (length < static_cast<std::size_t>(entryLimit)) {
+        text[length] = c;
+    }
+    state.entryInvalid = false;
+    invalidate();
+}
+
+void Input::commitValue() noexcept {
+    char text[32]{};
+    std::size_t n = 0;
+    for (const char16_t c : state.entryText) {
+        if (!c || n + 1 >= sizeof text) break;
+        text[n++] = static_cast<char>(c & 0xFF);
+    }
+    // One leading '+' is skipped; the rest must be a whole number in the C locale, whatever the host's.
+    const char* first = text[0] == '+' ? text + 1 : text;
+    const char* last = text + n;
+    double x = 0.0;
+    const auto [stop, error] = std::from_chars(first, last, x);
+    if (first == last || error != std::errc{} || stop != last || !std::isfinite(x)) {
+        state.entryInvalid = true;
+        invalidate();
+        return;
+    }
+    const int p = state.menuControl;
+    state.menuControl = noControl;
+    state.typing = false;
+    state.entryInvalid = false;
+    invalidate();
+    adjust(p, normalized(p, x));
+}
+
+}  // namespace saturate

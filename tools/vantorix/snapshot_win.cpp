@@ -1,0 +1,265 @@
+// vantorix-snapshot (Windows): the plug-in's editor opened in a window of this program, as a
+// Windows host opens it, clicked where asked, and its picture written as a PNG file.
+//
+//   vantorix-snapshot OUT.png [--plugin PATH] [--width W] [--preset NAME] [--set NAME=TEXT]...
+//                             [--view signal|curve] [--advanced]
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "controller/factory_presets.h"
+#include "draw/bitmap.h"
+#include "draw/graphics.h"
+#include "tests/host/plug_frame.h"
+#include "tools/vantorix/failure.h"
+#include "tools/vantorix/plugin_host.h"
+#include "tools/vantorix/snapshot.h"
+#include "tools/vantorix/text.h"
+
+// Last: its macros (near, far, min, max) would rewrite the names of the headers above.
+#include <windows.h>
+
+namespace saturate::cli {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace vst;
+using Clock = std::chrono::steady_clock;
+
+constexpr auto settleTime = std::chrono::milliseconds(900);  // longer than the editor's toggle animations
+
+struct Options {
+    fs::path output;
+    fs::path plugin;  // default: the bundle beside this program, where the build puts both
+    int width = snapshotDefaultWidth;
+    std::optional<std::string> preset;
+    std::vector<std::string> sets;
+    bool curveView = false, advanced = false;
+};
+
+[[noreturn]] void usage(const std::string& message) {
+    throw Failure(message + "\nusage: vantorix-snapshot OUT.png [--plugin PATH] [--width W] [--preset NAME] "
+                            "[--set NAME=TEXT]... [--view signal|curve] [--advanced]",
+                  exitUsage);
+}
+
+Options parse(int argc, char** argv) {
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const auto value = [&]() -> std::string {
+            if (i + 1 >= argc) usage(arg + " needs a value");
+            return argv[++i];
+        };
+        if (arg == "--plugin") {
+            options.plugin = fs::u8path(value());
+        } else if (arg == "--width") {
+            const std::string text = value();
+            char* end = nullptr;
+            const long w = std::strtol(text.c_str(), &end, 10);
+            if (text.empty() || *end || w < snapshotMinWidth || w > snapshotMaxWidth)
+                usage("--width takes a whole number from 486 to 1296, not '" + text + "'");
+            options.width = static_cast<int>(w);
+        } else if (arg == "--preset") {
+            options.preset = value();
+        } else if (arg == "--set") {
+            options.sets.push_back(value());
+            if (options.sets.back().find('=') == std::string::npos) usage("--set takes NAME=TEXT");
+        } else if (arg == "--view") {
+            const std::string view = value();
+            if (view != "signal" && view != "curve")
+                usage("--view takes signal or curve, not '" + view + "'");
+            options.curveView = view == "curve";
+        } else if (arg == "--advanced") {
+            options.advanced = true;
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            usage("unknown option '" + arg + "'");
+        } else if (options.output.empty()) {
+            options.output = fs::u8path(arg);
+        } else {
+            usage("one picture file only");
+        }
+    }
+    if (options.output.empty()) usage("the picture's file is missing");
+    if (options.plugin.empty()) {
+        wchar_t self[MAX_PATH];
+        const DWORD n = GetModuleFileNameW(nullptr, self, MAX_PATH);
+        if (n == 0 || n >= MAX_PATH) throw Failure("cannot find this program's folder: give --plugin PATH");
+        options.plugin = fs::path(self).parent_path() / "VANTORIX.vst3";
+    }
+    return options;
+}
+
+void configure(PluginHost& host, const Options& options) {
+    if (options.preset) {
+        bool found = false;
+        for (const FactoryPreset& p : factoryPresets)
+            if (sameIgnoringCase(toUtf8(p.name), *options.preset)) {
+                host.loadPreset(p.values, p.name);
+                found = true;
+            }
+        if (!found) throw Failure("unknown factory preset '" + *options.preset + "'");
+    }
+    for (const std::string& set : options.sets) {
+        const std::string name(trim(set.substr(0, set.find('=')))), text(trim(set.substr(set.find('=') + 1)));
+        const ParameterEntry& entry = host.parameter(name);
+        host.setValue(entry, host.valueOf(entry, text));
+    }
+}
+
+// The host's top-level window: a plain popup of the editor's size, in the screen's corner.
+class HostWindow {
+public:
+    HostWindow(int width, int height) {
+        WNDCLASSW wc{};
+        wc.lpfnWndProc = DefWindowProcW;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.lpszClassName = L"VantorixSnapshotHost";
+        RegisterClassW(&wc);
+        window = CreateWindowExW(0, wc.lpszClassName, L"VANTORIX", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0,
+                                 0, width, height, nullptr, nullptr, wc.hInstance, nullptr);
+        if (!window) throw Failure("cannot open a window for the editor");
+    }
+    ~HostWindow() { DestroyWindow(window); }
+    HostWindow(const HostWindow&) = delete;
+    HostWindow& operator=(const HostWindow&) = delete;
+
+    HWND window = nullptr;
+};
+
+// Hands every waiting message to its window until `time` has passed; the editor's timer runs on them.
+void pump(Clock::duration time) {
+    const Clock::time_point until = Clock::now() + time;
+    while (Clock::now() < until) {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+}
+
+// A left click at a point of the 648 x 444 design, as the window's messages.
+void click(HWND editor, int width, int height, double x, double y) {
+    const LPARAM at = MAKELPARAM(std::lround(x * width / 648.0), std::lround(y * height / 444.0));
+    PostMessageW(editor, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessageW(editor, WM_LBUTTONUP, 0, at);
+}
+
+// The editor's whole client area, painted into a bitmap of ours through WM_PRINTCLIENT.
+motion::ui::Bitmap grab(HWND editor, int width, int height) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;  // top-down rows
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP section = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    ReleaseDC(nullptr, screen);
+    if (!dc || !section || !bits) {
+        if (section) DeleteObject(section);
+        if (dc) DeleteDC(dc);
+        throw Failure("cannot make a bitmap for the editor's picture");
+    }
+    HGDIOBJ previous = SelectObject(dc, section);
+    SendMessageW(editor, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+    GdiFlush();
+    motion::ui::Bitmap picture(width, height, motion::ui::PixelFormat::argb);
+    const auto* pixels = static_cast<const std::uint32_t*>(bits);
+    for (std::size_t i = 0; i < static_cast<std::size_t>(width) * static_cast<std::size_t>(height); ++i)
+        picture.pixels()[i] = 0xFF000000u | (pixels[i] & 0xFFFFFFu);
+    SelectObject(dc, previous);
+    DeleteObject(section);
+    DeleteDC(dc);
+    return picture;
+}
+
+void writePng(const fs::path& output, const motion::ui::Bitmap& picture) {
+    const std::vector<std::uint8_t> png = encodePng(picture);
+    if (png.empty()) throw Failure("cannot encode the editor's picture as PNG");
+    fs::path temporary = output;
+    temporary += ".tmp";
+    {
+        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+        file.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+        file.close();
+        if (!file) {
+            std::error_code ignored;
+            fs::remove(temporary, ignored);
+            throw Failure("cannot write '" + output.string() + "'");
+        }
+    }
+    std::error_code error;
+    fs::rename(temporary, output, error);
+    if (error) {
+        std::error_code ignored;
+        fs::remove(temporary, ignored);
+        throw Failure("cannot write '" + output.string() + "': " + error.message());
+    }
+}
+
+int run(int argc, char** argv) {
+    const Options options = parse(argc, argv);
+    const int width = options.width, height = snapshotHeight(width);
+    motion::ui::DrawingLibrary library;
+    PluginHost host(options.plugin);
+    configure(host, options);
+
+    IEditController* controller = host.editController();
+    IPtr<IPlugView> view = IPtr<IPlugView>::adopt(controller ? controller->createView("editor") : nullptr);
+    if (!view) throw Failure("the plug-in's controller made no editor view");
+    if (view->isPlatformTypeSupported("HWND") != kResultTrue)
+        throw Failure("the plug-in's editor cannot open in a Windows window");
+    HostWindow parent(width, height);
+    IPtr<test::PlugFrame> frame = test::PlugFrame::create({.offerRunLoop = false, .grantResize = true});
+    if (view->setFrame(frame.get()) != kResultOk)
+        throw Failure("the plug-in's editor refused the host's frame");
+    if (view->attached(parent.window, "HWND") != kResultOk) {
+        view->setFrame(nullptr);
+        throw Failure("the plug-in's editor refused to open in the window");
+    }
+    ViewRect size{0, 0, width, height};
+    const bool sized = width == snapshotDefaultWidth || view->onSize(&size) == kResultOk;
+    HWND editor = GetWindow(parent.window, GW_CHILD);
+    std::optional<motion::ui::Bitmap> picture;
+    if (sized && editor) {
+        pump(std::chrono::milliseconds(200));
+        if (options.curveView) click(editor, width, height, 115.5, 70);
+        if (options.advanced) click(editor, width, height, 524.5, 423);
+        pump(settleTime);
+        picture = grab(editor, width, height);
+    }
+    view->removed();
+    view->setFrame(nullptr);
+    if (!sized)
+        throw Failure("the plug-in's editor refused the size " + std::to_string(width) + "x" +
+                      std::to_string(height));
+    if (!picture) throw Failure("the plug-in's editor made no window in the host's window");
+    writePng(options.output, *picture);
+    return 0;
+}
+
+}  // namespace
+}  // namespace saturate::cli
+
+int main(int argc, char** argv) {
+    try {
+        return saturate::cli::run(argc, argv);
+    } catch (const saturate::cli::Failure& failure) {
+        std::fprintf(stderr, "vantorix-snapshot: %s\n", failure.what());
+        return failure.exitCode();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "vantorix-snapshot: %s\n", error.what());
+        return saturate::cli::exitFailure;
+    }
+}
