@@ -103,12 +103,12 @@ tresult Controller::getParamValueByString(ParamID id, TChar* string, ParamValue*
 
 ParamValue Controller::normalizedParamToPlain(ParamID id, ParamValue value) {
     const int param = index(id);
-    return param < 0 ? 0.0 : plain(param, value);
+    return param < 0 ? 0.0 : hostPlain(param, value);
 }
 
 ParamValue Controller::plainParamToNormalized(ParamID id, ParamValue plainValue) {
     const int param = index(id);
-    return param < 0 ? 0.0 : normalized(param, plainValue);
+    return param < 0 ? 0.0 : hostNormalized(param, plainValue);
 }
 
 ParamValue Controller::getParamNormalized(ParamID id) {
@@ -117,10 +117,13 @@ ParamValue Controller::getParamNormalized(ParamID id) {
 }
 
 // A value reported by the host. While we are inside our own handler call it is the host echoing
-// what we sent, which is no outside change.
+// what we sent, which is no outside change. The read-only parameters keep what the state says: the
+// processor ignores host changes to them, so storing one would show the host a value that is not
+// in effect.
 tresult Controller::setParamNormalized(ParamID id, ParamValue value) {
     const int param = index(id);
     if (param < 0 || !std::isfinite(value)) return kInvalidArgument;
+    if (!hostWritable(param)) return kResultFalse;
     const double v = value < 0.0 ? 0.0 : value > 1.0 ? 1.0 : value;
     if (!inHostCall && !(v == values[param])) {
         ++changeSerials[param];

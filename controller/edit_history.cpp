@@ -14,9 +14,10 @@ ParamID idOf(int param) noexcept { return paramIdBase + static_cast<ParamID>(par
 }  // namespace
 
 // Opens a gesture: beginEdit to the host, then the gesture fields. False when the host refused;
-// a state replaced during the call closes the gesture again unrecorded.
+// a state replaced during the call closes the gesture again unrecorded. Read-only parameters take no
+// gestures: the processor would not follow them (so presets and undo also leave them alone).
 bool Controller::start(int param) noexcept {
-    if (gestureParam >= 0 || inHostCall || param < 0 || param >= paramCount) return false;
+    if (gestureParam >= 0 || inHostCall || !hostWritable(param)) return false;
     const double v = values[param];
     const HostCall call = componentHandler
                               ? guarded([&](IComponentHandler& h) { return h.beginEdit(idOf(param)); })

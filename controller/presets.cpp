@@ -21,7 +21,7 @@ void Controller::applyPreset(const ParamSet& preset) noexcept {
         const double v = normal(preset[i]);
         if (i == bypass || i == oversampling) continue;  // a preset never switches these
         if (std::abs(v - values[i]) < 1e-7) continue;
-        if (!start(i)) continue;
+        if (!start(i)) continue;  // also skips the read-only parameters
         const double startValue = gestureStart;
         const bool sent = edit(i, v);
         if (end(i) && sent) {

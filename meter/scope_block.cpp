@@ -33,7 +33,8 @@ bool parseScopeBlock(std::span<const std::uint8_t> bytes, ScopeBlock& out) noexc
     if (count > scopePoints || micros < scopeMinMicros || micros > scopeMaxMicros) return false;
     out.count = count;
     out.bucketMicros = micros;
-    for (std::size_t k = 0; k < scopePoints; ++k)
+    // Points beyond the count stay 0, whatever the record carries there.
+    for (std::size_t k = 0; k < count; ++k)
         out.points[k] = getLittle<std::uint64_t>(bytes.data() + 8 + 8 * k);
     return true;
 }

@@ -255,13 +255,6 @@ std::optional<double> namedValue(int param, std::u16string_view text) noexcept {
     }
 }
 
-// Percent of the cut's travel: 1 % is the mildest cut, 100 % the strongest, 0 % and below off.
-double cutPercentValue(double percent) noexcept {
-    if (percent <= 0.0) return 0.0;
-    const double t = std::clamp((percent - 1.0) / 99.0, 0.0, 1.0);
-    return 0.025 + 0.975 * t;
-}
-
 bool isTimesSign(char16_t c) noexcept { return c == u'x' || c == u'X' || c == u'\u00D7'; }
 bool isGap(char16_t c) noexcept { return c == u' ' || c == u'\t'; }
 
@@ -296,7 +289,7 @@ std::optional<double> parseTypedValue(int param, std::u16string_view text) noexc
     if (param == lowCutFrequency || param == highCutFrequency) {
         if (sameName(rest, u"kHz")) return cutoffValue(param, 1000.0 * *number);
         if (sameName(rest, u"Hz")) return cutoffValue(param, *number);
-        if (rest == u"%") return cutPercentValue(*number);
+        if (rest == u"%") return cutTravelValue(*number);
     }
     if (!rest.empty()) return std::nullopt;  // units and any other trailing text are refused
     return normalized(param, *number);

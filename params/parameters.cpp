@@ -141,4 +141,22 @@ double cutoffValue(int param, double hz) noexcept {
     return clamped == 1.0 ? 1.0 : cutSpan * clamped + cutOnAt;
 }
 
+double cutTravel(double a) noexcept {
+    const double n = normal(a);
+    return n < cutOnAt ? 0.0 : 1.0 + 99.0 * ((n - cutOnAt) / cutSpan);
+}
+
+double cutTravelValue(double percent) noexcept {
+    if (!(percent > 0.0)) return 0.0;
+    return cutOnAt + cutSpan * std::clamp((percent - 1.0) / 99.0, 0.0, 1.0);
+}
+
+double hostPlain(int param, double a) noexcept {
+    return param == highCutFrequency ? cutTravel(a) : plain(param, a);
+}
+
+double hostNormalized(int param, double x) noexcept {
+    return param == highCutFrequency ? cutTravelValue(x) : normalized(param, x);
+}
+
 }  // namespace saturate

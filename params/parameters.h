@@ -115,6 +115,19 @@ double normalized(int param, double x) noexcept;
 // Normalized value of a cut frequency in Hz for index 16 (low) or 17 (high); 0 for off (hz <= 0).
 double cutoffValue(int param, double hz) noexcept;
 
+// A cut's travel in percent: 0 for off, 1 for the mildest cut (normalized 0.025) up to 100 for the
+// strongest (normalized 1), rising with the normalized value for both cuts. cutTravelValue is its
+// inverse; 0 % and below (or NaN) is off.
+double cutTravel(double a) noexcept;
+double cutTravelValue(double percent) noexcept;
+
+// The plain value a host sees through normalizedParamToPlain, and back. It is `plain` wherever that
+// rises with the normalized value; High Cut Frequency, whose frequency falls as the cut grows, shows
+// its cut travel instead, so that plain(0) and plain(1) bound the range and every setting lies
+// between them. The texts keep showing the frequency.
+double hostPlain(int param, double a) noexcept;
+double hostNormalized(int param, double x) noexcept;
+
 // Writes the display text of a normalized value (NUL-terminated) into buffer.
 // Returns the number of characters written, or a negative value when the text does not fit or the
 // index is unknown (the buffer then holds an empty string when capacity > 0).

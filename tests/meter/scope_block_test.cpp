@@ -104,5 +104,18 @@ TEST(ScopeBlock, TheEdgesOfTheAcceptanceRuleAreAccepted) {
     }
 }
 
+// A record may carry non-zero words past its count; what is kept must still read 0 there, as every
+// reader of a block is promised.
+TEST(ScopeBlock, PointsBeyondTheCountAreKeptAsZero) {
+    const auto full = sample(108, 2000).bytes();
+    std::vector<std::uint8_t> bytes(full.begin(), full.end());
+    bytes[0] = 5;  // count 5, with 108 points present
+    ScopeBlock parsed;
+    ASSERT_TRUE(parseScopeBlock(bytes, parsed));
+    EXPECT_EQ(parsed.count, 5u);
+    for (std::size_t k = 0; k < 5; ++k) EXPECT_EQ(parsed.points[k], sample(108, 2000).points[k]);
+    for (std::size_t k = 5; k < parsed.points.size(); ++k) EXPECT_EQ(parsed.points[k], 0u) << k;
+}
+
 }  // namespace
 }  // namespace saturate
