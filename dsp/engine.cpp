@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
+#include <type_traits>
 
 #include "dsp/gain.h"
 
@@ -36,17 +38,47 @@ CutSetting cutSetting(int which, double a) noexcept {
 
 double finiteOrZero(double x) noexcept { return std::isfinite(x) ? x : 0.0; }
 
+// Both lanes' values of one stage, computed together.
+using Pair = double __attribute__((vector_size(16)));
+
+constexpr double smallestNormal = std::numeric_limits<double>::min();
+
+double flushed(double x) noexcept { return std::abs(x) < smallestNormal ? 0.0 : x; }
+Pair flushed(Pair x) noexcept { return x < smallestNormal && x > -smallestNormal ? Pair{} : x; }
+
+// One step of a one-pole low-pass. A state below the smallest normal double becomes 0: decaying
+// towards silence it would otherwise settle on a subnormal for good (x - c x rounds back to x), and
+// arithmetic on subnormals costs many times the normal. The difference stays below 2.3e-308.
+template <class V>
+void lowPass(V& state, double coefficient, V x) noexcept {
+    state = flushed(state + coefficient * (x - state));
+}
+
+// lerp for one lane or both: a + t (b - a), exactly b at t = 1.
+template <class V>
+V mix(V a, V b, double t) noexcept {
+    return t == 1.0 ? b : a + t * (b - a);
+}
+
 }  // namespace
 
 struct Engine::FrameControls {
-    double drive, fadeIn, boost, compensation, output;  // W, E, Y, F, X
+    double fadeIn, boost, compensation, output;  // E, Y, F, X (the drive W is kept per run)
     double lowGuard, tone, wet, bypass;
     double lowMix, midMix, highMix;
     bool bandsWeighted;
     double cutCoef[2], cutEnable[2];
-    VoicingWeights weights;
     int oldPath, newPath;  // equal when one path runs
     double mix;            // of the new path
+    bool resetNewPath;     // a switch starts at this frame: the new path starts from silence
+    std::uint32_t dryIndex;
+};
+
+struct Engine::Run {
+    std::size_t count;
+    FrameControls controls[Lane::maxRun];
+    double drive[Lane::maxRun];
+    VoicingWeights weights[Lane::maxRun];
 };
 
 // The exponentials are recomputed only when one of their ramps has moved.
@@ -139,6 +171,7 @@ void Engine::retuneCut(int which, bool immediate) noexcept {
 void Engine::chooseQuality(FrameControls& k) noexcept {
     k.oldPath = k.newPath = quality;
     k.mix = 0.0;
+    k.resetNewPath = false;
     const double fadeSteps = std::max<std::uint32_t>(rampLength, 1);
     if (settle > 0) {
         if (targetQuality == quality) {  // request returned to the running path: cancel the switch
@@ -152,7 +185,7 @@ void Engine::chooseQuality(FrameControls& k) noexcept {
         nextQuality = targetQuality;
         settle = settleSamples;
         fade = static_cast<int>(fadeSteps);
-        for (Lane& lane : lanes) lane.resetPath(nextQuality, sampleRate);
+        k.resetNewPath = true;
         k.newPath = nextQuality;
     } else {
         k.newPath = nextQuality;
@@ -160,39 +193,138 @@ void Engine::chooseQuality(FrameControls& k) noexcept {
     }
 }
 
-Engine::LaneOutput Engine::processLane(Lane& lane, double x, const FrameControls& k) noexcept {
-    const double dry = lane.dryDelay[dryIndex];
-    lane.dryDelay[dryIndex] = x;
+// Dry delay, Low Guard and the residual of every frame of a run.
+void Engine::runLane(Lane& lane, const Frame* input, int channel, Run& run, double* residual,
+                     double* dry) noexcept {
+    const std::size_t count = run.count;
+    float shaperInput[Lane::maxRun];
+    for (std::size_t f = 0; f < count; ++f) {
+        const FrameControls& k = run.controls[f];
+        const double x = finiteOrZero(input[f][channel]);
+        dry[f] = lane.dryDelay[k.dryIndex];
+        lane.dryDelay[k.dryIndex] = x;
+        const double xc = std::clamp(x, -maxShaperInput, maxShaperInput);
+        lowPass(lane.guardState, guardCoef, xc);
+        shaperInput[f] = static_cast<float>(xc - k.lowGuard * lane.guardState);
+    }
 
-    const double xc = std::clamp(x, -maxShaperInput, maxShaperInput);
-    lane.guardState += guardCoef * (xc - lane.guardState);
-    const float s = static_cast<float>(xc - k.lowGuard * lane.guardState);
+    // Frames that run the same paths go through them together; a switch that starts clears the
+    // new path first.
+    float oldResidual[Lane::maxRun], newResidual[Lane::maxRun];
+    for (std::size_t first = 0, end = 0; first < count; first = end) {
+        const FrameControls& k = run.controls[first];
+        end = first + 1;
+        while (end < count && run.controls[end].oldPath == k.oldPath &&
+               run.controls[end].newPath == k.newPath && !run.controls[end].resetNewPath)
+            ++end;
+        if (k.resetNewPath) lane.resetPath(k.newPath, sampleRate);
+        const std::size_t n = end - first;
+        lane.residuals(k.oldPath, shaperInput + first, n, run.drive + first, run.weights + first,
+                       oldResidual + first);
+        if (k.newPath != k.oldPath)
+            lane.residuals(k.newPath, shaperInput + first, n, run.drive + first, run.weights + first,
+                           newResidual + first);
+    }
 
-    double r = lane.residual(k.oldPath, s, k.drive, k.weights);
-    if (k.newPath != k.oldPath) r = lerp(r, lane.residual(k.newPath, s, k.drive, k.weights), k.mix);
+    for (std::size_t f = 0; f < count; ++f) {
+        const FrameControls& k = run.controls[f];
+        residual[f] = oldResidual[f];
+        if (k.newPath != k.oldPath) residual[f] = lerp(residual[f], newResidual[f], k.mix);
+    }
+}
 
-    lane.tapeState += tapeCoef * (r - lane.tapeState);
-    r = lerp(r, lane.tapeState, 0.66 * k.weights[tapeVoicing]);
+template <>
+struct Engine::Tail<double> {
+    double tape, tone, lowSplit[2], highSplit[2], lowCut, highCut;
+    static Tail load(const Lane& l) noexcept {
+        return {
+            l.tapeState,   l.toneState,   {l.lowSplit[0], l.lowSplit[1]}, {l.highSplit[0], l.highSplit[1]},
+            l.lowCutState, l.highCutState};
+    }
+    void store(Lane& l) const noexcept {
+        l.tapeState = tape;
+        l.toneState = tone;
+        l.lowSplit = {lowSplit[0], lowSplit[1]};
+        l.highSplit = {highSplit[0], highSplit[1]};
+        l.lowCutState = lowCut;
+        l.highCutState = highCut;
+    }
+};
 
-    lane.toneState += toneCoef * (r - lane.toneState);
-    double u = (r + (2.0 * k.tone - 1.0) * 0.82 * (r - lane.toneState)) * k.fadeIn * k.boost;
+template <>
+struct Engine::Tail<Pair> {
+    Pair tape, tone, lowSplit[2], highSplit[2], lowCut, highCut;
+    static Tail load(const Lane& a, const Lane& b) noexcept {
+        return {Pair{a.tapeState, b.tapeState},
+                Pair{a.toneState, b.toneState},
+                {Pair{a.lowSplit[0], b.lowSplit[0]}, Pair{a.lowSplit[1], b.lowSplit[1]}},
+                {Pair{a.highSplit[0], b.highSplit[0]}, Pair{a.highSplit[1], b.highSplit[1]}},
+                Pair{a.lowCutState, b.lowCutState},
+                Pair{a.highCutState, b.highCutState}};
+    }
+    void store(Lane& a, Lane& b) const noexcept {
+        const Tail<double> left{
+            tape[0],   tone[0],   {lowSplit[0][0], lowSplit[1][0]}, {highSplit[0][0], highSplit[1][0]},
+            lowCut[0], highCut[0]};
+        const Tail<double> right{
+            tape[1],   tone[1],   {lowSplit[0][1], lowSplit[1][1]}, {highSplit[0][1], highSplit[1][1]},
+            lowCut[1], highCut[1]};
+        left.store(a);
+        right.store(b);
+    }
+};
 
-    lane.lowSplit[0] += lowSplitCoef * (u - lane.lowSplit[0]);
-    lane.lowSplit[1] += lowSplitCoef * (lane.lowSplit[0] - lane.lowSplit[1]);
-    lane.highSplit[0] += highSplitCoef * (u - lane.highSplit[0]);
-    lane.highSplit[1] += highSplitCoef * (lane.highSplit[0] - lane.highSplit[1]);
+// Tape darkening, Tone, the band weights, the cuts and the output mix of one frame, for one lane
+// (double) or both at once (a pair: the same operations lane by lane).
+template <class V>
+void Engine::finish(Tail<V>& t, V r, V dry, double tapeWeight, const FrameControls& k, V& y,
+                    V& added) const noexcept {
+    lowPass(t.tape, tapeCoef, r);
+    r = mix(r, t.tape, 0.66 * tapeWeight);
+    lowPass(t.tone, toneCoef, r);
+    V u = (r + (2.0 * k.tone - 1.0) * 0.82 * (r - t.tone)) * k.fadeIn * k.boost;
+
+    lowPass(t.lowSplit[0], lowSplitCoef, u);
+    lowPass(t.lowSplit[1], lowSplitCoef, t.lowSplit[0]);
+    lowPass(t.highSplit[0], highSplitCoef, u);
+    lowPass(t.highSplit[1], highSplitCoef, t.highSplit[0]);
     if (k.bandsWeighted) {
-        const double low = lane.lowSplit[1], high = u - lane.highSplit[1];
+        const V low = t.lowSplit[1], high = u - t.highSplit[1];
         u = k.midMix * u + (k.lowMix - k.midMix) * low + (k.highMix - k.midMix) * high;
     }
 
-    lane.lowCutState += k.cutCoef[0] * (u - lane.lowCutState);
-    const double h = u - k.cutEnable[0] * lane.lowCutState;
-    lane.highCutState += k.cutCoef[1] * (h - lane.highCutState);
-    const double v = lerp(h, lane.highCutState, k.cutEnable[1]);
+    lowPass(t.lowCut, k.cutCoef[0], u);
+    const V h = u - k.cutEnable[0] * t.lowCut;
+    lowPass(t.highCut, k.cutCoef[1], h);
+    const V v = mix(h, t.highCut, k.cutEnable[1]);
 
-    const double y = lerp(k.compensation * k.output * lerp(dry, dry + v, k.wet), dry, k.bypass);
-    return {y, dry, v * k.wet * (1.0 - k.bypass)};
+    y = mix(k.compensation * k.output * mix(dry, dry + v, k.wet), dry, k.bypass);
+    added = v * k.wet * (1.0 - k.bypass);
+}
+
+template <class V>
+void Engine::finishRun(const Run& run, const double (*residual)[Lane::maxRun],
+                       const double (*dry)[Lane::maxRun], double (*y)[Lane::maxRun],
+                       double (*added)[Lane::maxRun]) noexcept {
+    if constexpr (std::is_same_v<V, double>) {
+        Tail<double> tail = Tail<double>::load(lanes[0]);
+        for (std::size_t f = 0; f < run.count; ++f)
+            finish(tail, residual[0][f], dry[0][f], run.weights[f][tapeVoicing], run.controls[f], y[0][f],
+                   added[0][f]);
+        tail.store(lanes[0]);
+    } else {
+        Tail<Pair> tail = Tail<Pair>::load(lanes[0], lanes[1]);
+        for (std::size_t f = 0; f < run.count; ++f) {
+            Pair out, sum;
+            finish(tail, Pair{residual[0][f], residual[1][f]}, Pair{dry[0][f], dry[1][f]},
+                   run.weights[f][tapeVoicing], run.controls[f], out, sum);
+            y[0][f] = out[0];
+            y[1][f] = out[1];
+            added[0][f] = sum[0];
+            added[1][f] = sum[1];
+        }
+        tail.store(lanes[0], lanes[1]);
+    }
 }
 
 void Engine::finishFrame(bool twoPaths) noexcept {
@@ -211,14 +343,13 @@ void Engine::hold(float& held, double value, float decay) noexcept {
     held = result < meterFloor ? 0.0f : result;
 }
 
-Frame Engine::tick(Frame input, bool stereo, VoiceMeter* meter, Frame* dryOut) noexcept {
+// One frame's parameter values, gains and cut coefficients; advances every ramp.
+void Engine::controlsOf(FrameControls& k, double& driveGain, VoicingWeights& weights) noexcept {
     std::array<double, paramCount> p;
     for (int i = 0; i < paramCount; ++i) p[i] = paramRamps[i].next();
-
-    FrameControls k;
-    for (int i = 0; i < voicingCount; ++i) k.weights[i] = voiceRamps[i].next();
+    for (int i = 0; i < voicingCount; ++i) weights[i] = voiceRamps[i].next();
     const Gains& g = gains.of(p[drive], p[output], p[boost], p[compensate]);
-    k.drive = g.drive;
+    driveGain = g.drive;
     k.output = g.output;
     k.boost = g.boost;
     k.fadeIn = g.fadeIn;
@@ -235,32 +366,90 @@ Frame Engine::tick(Frame input, bool stereo, VoiceMeter* meter, Frame* dryOut) n
         k.cutCoef[which] = cutCoef[which].next();
         k.cutEnable[which] = cutEnable[which].next();
     }
+}
+
+bool Engine::ramping() const noexcept {
+    auto moving = [](const auto& ramps) {
+        return std::any_of(ramps.begin(), ramps.end(), [](const auto& r) { return r.ramping(); });
+    };
+    return moving(paramRamps) || moving(voiceRamps) || moving(cutCoef) || moving(cutEnable);
+}
+
+void Engine::pathsOf(FrameControls& k) noexcept {
     chooseQuality(k);
+    k.dryIndex = dryIndex;
+    finishFrame(k.newPath != k.oldPath);
+}
+
+void Engine::processRun(const Frame* input, Frame* output, Frame* dryOut, std::size_t count, bool stereo,
+                        VoiceMeter* meter) noexcept {
+    Run run;
+    run.count = count;
+    // Once no ramp moves, every further frame has the values of the first.
+    bool steady = false;
+    for (std::size_t f = 0; f < count; ++f) {
+        if (steady) {
+            run.controls[f] = run.controls[0];
+            run.drive[f] = run.drive[0];
+            run.weights[f] = run.weights[0];
+        } else {
+            controlsOf(run.controls[f], run.drive[f], run.weights[f]);
+            steady = f == 0 && !ramping();
+        }
+        pathsOf(run.controls[f]);
+    }
 
     const int laneCount = stereo ? 2 : 1;
+    double residual[2][Lane::maxRun], dryRun[2][Lane::maxRun];
+    for (int c = 0; c < laneCount; ++c) runLane(lanes[c], input, c, run, residual[c], dryRun[c]);
+    if (!stereo)  // an idle lane is still cleared for a new path, as if it had run
+        for (std::size_t f = 0; f < count; ++f)
+            if (run.controls[f].resetNewPath) lanes[1].resetPath(run.controls[f].newPath, sampleRate);
+
+    double y[2][Lane::maxRun], added[2][Lane::maxRun];
+    if (stereo)
+        finishRun<Pair>(run, residual, dryRun, y, added);
+    else
+        finishRun<double>(run, residual, dryRun, y, added);
+
+    for (std::size_t f = 0; f < count; ++f) {
+        Frame out{}, dry{};
+        double inputPeak = 0.0, outputPeak = 0.0, addedPeak = 0.0;
+        for (int c = 0; c < laneCount; ++c) {
+            out[c] = y[c][f];
+            dry[c] = dryRun[c][f];
+            inputPeak = std::max(inputPeak, std::abs(finiteOrZero(input[f][c])));
+            outputPeak = std::max(outputPeak, std::abs(y[c][f]));
+            addedPeak = std::max(addedPeak, std::abs(added[c][f]));
+        }
+        if (!stereo) {
+            out[1] = out[0];
+            dry[1] = dry[0];
+        }
+        output[f] = out;
+        if (dryOut) dryOut[f] = dry;
+        if (meter) {
+            hold(meter->input, inputPeak, meter->decay);
+            hold(meter->output, outputPeak, meter->decay);
+            hold(meter->difference, addedPeak, meter->decay);
+            hold(meter->overload, std::max(outputPeak - 1.0, 0.0), meter->decay);
+        }
+    }
+}
+
+void Engine::process(std::span<const Frame> input, std::span<Frame> output, std::span<Frame> dry, bool stereo,
+                     VoiceMeter* meter) noexcept {
+    for (std::size_t first = 0; first < input.size(); first += Lane::maxRun) {
+        const std::size_t count = std::min(Lane::maxRun, input.size() - first);
+        processRun(input.data() + first, output.data() + first, dry.empty() ? nullptr : dry.data() + first,
+                   count, stereo, meter);
+    }
+}
+
+Frame Engine::tick(Frame input, bool stereo, VoiceMeter* meter, Frame* dryOut) noexcept {
     Frame out{}, dry{};
-    double inputPeak = 0.0, outputPeak = 0.0, addedPeak = 0.0;
-    for (int c = 0; c < laneCount; ++c) {
-        const double x = finiteOrZero(input[c]);
-        const LaneOutput lane = processLane(lanes[c], x, k);
-        out[c] = lane.output;
-        dry[c] = lane.dry;
-        inputPeak = std::max(inputPeak, std::abs(x));
-        outputPeak = std::max(outputPeak, std::abs(lane.output));
-        addedPeak = std::max(addedPeak, std::abs(lane.added));
-    }
-    if (!stereo) {
-        out[1] = out[0];
-        dry[1] = dry[0];
-    }
-    finishFrame(k.newPath != k.oldPath);
+    processRun(&input, &out, &dry, 1, stereo, meter);
     if (dryOut) *dryOut = dry;
-    if (meter) {
-        hold(meter->input, inputPeak, meter->decay);
-        hold(meter->output, outputPeak, meter->decay);
-        hold(meter->difference, addedPeak, meter->decay);
-        hold(meter->overload, std::max(outputPeak - 1.0, 0.0), meter->decay);
-    }
     return out;
 }
 

@@ -1,10 +1,14 @@
 // The signal path: per lane a dry path delayed by 111 samples and a saturation path whose added
-// signal (the residual) is shaped, band-weighted, cut and added back. Processes one frame per call,
-// in double precision; all state is inline and nothing allocates or locks after construction.
+// signal (the residual) is shaped, band-weighted, cut and added back. Processes runs of frames in
+// double precision: the oversampling stages and shapers take a whole run at a time, the
+// recurrences go frame by frame, and the result is the same as one frame per call. All state is
+// inline and nothing allocates or locks after construction.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "dsp/lane.h"
 #include "dsp/linear_gain_ramp.h"
@@ -35,6 +39,11 @@ public:
     // meter (may be null) receives peaks; dry (may be null) receives the input delayed by 111 samples.
     Frame tick(Frame input, bool stereo, VoiceMeter* meter, Frame* dry) noexcept;
 
+    // Processes input.size() frames, as that many ticks would: output (and dry, unless empty) must
+    // hold as many frames.
+    void process(std::span<const Frame> input, std::span<Frame> output, std::span<Frame> dry, bool stereo,
+                 VoiceMeter* meter) noexcept;
+
     // Recomputes the low (0) or high (1) cut from its frequency value; ramps unless immediate.
     void retuneCut(int which, bool immediate) noexcept;
 
@@ -59,10 +68,22 @@ private:
     };
 
     struct FrameControls;  // everything one frame's lanes share
-    struct LaneOutput {
-        double output, dry, added;  // added: the residual as it reaches the output
-    };
-    LaneOutput processLane(Lane& lane, double x, const FrameControls& k) noexcept;
+    struct Run;            // the controls of a run of frames
+    void controlsOf(FrameControls& k, double& drive, VoicingWeights& weights) noexcept;
+    void pathsOf(FrameControls& k) noexcept;  // the oversampling paths of the frame; advances a switch
+    bool ramping() const noexcept;
+    void runLane(Lane& lane, const Frame* input, int channel, Run& run, double* residual,
+                 double* dry) noexcept;
+    template <class V>
+    struct Tail;  // the filter states after the shaper, of one lane (double) or both (a pair)
+    template <class V>
+    void finish(Tail<V>& tail, V r, V dry, double tapeWeight, const FrameControls& k, V& y,
+                V& added) const noexcept;
+    template <class V>
+    void finishRun(const Run& run, const double (*residual)[Lane::maxRun], const double (*dry)[Lane::maxRun],
+                   double (*y)[Lane::maxRun], double (*added)[Lane::maxRun]) noexcept;
+    void processRun(const Frame* input, Frame* output, Frame* dry, std::size_t count, bool stereo,
+                    VoiceMeter* meter) noexcept;
     void chooseQuality(FrameControls& k) noexcept;
     void finishFrame(bool twoPaths) noexcept;
     static void hold(float& held, double value, float decay) noexcept;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace vesk::core {
@@ -44,26 +45,37 @@ public:
         std::uint64_t irregular = 0;        // bit set per subnormal, infinite or NaN input in the window
     };
 
+    // Largest number of outputs one call of the block functions below computes in one piece.
+    static constexpr std::size_t maxRun = 512;
+
+    // out[n] = sum over j of c[j] * (x[n + 63 - j] + x[n + j]) for n < count: the odd-phase sum of
+    // the 64-sample window ending at x[n + 63]. Each output keeps the summation order of
+    // History::oddPhaseSum, so computing many at once (vectorised over n) changes no bit.
+    static void oddPhaseSums(const double* x, std::size_t count, double* out) noexcept;
+
     // One input sample -> two output samples, 31.5 input samples late.
     class Interpolator {
     public:
         SamplePair upsample(float x) noexcept;
-        void clear() noexcept { history.clear(); }
+        // count inputs -> 2 * count outputs in time order (first, second of each input).
+        void upsample(const float* x, std::size_t count, float* out) noexcept;
+        void clear() noexcept { *this = Interpolator{}; }
 
     private:
-        History history;
+        std::array<double, 63> recent{};  // the last 63 inputs, oldest first, converted exactly
     };
 
     // Two input samples -> one output sample; the output stands 31.5 output samples before the pair's first.
     class Decimator {
     public:
         float downsample(SamplePair pair) noexcept;
+        // count pairs (x[2n], x[2n + 1]) -> count outputs.
+        void downsample(const float* x, std::size_t count, float* out) noexcept;
         void clear() noexcept { *this = Decimator{}; }
 
     private:
-        History history;                  // first elements
-        std::array<float, 32> seconds{};  // second elements, delayed by 32 calls
-        std::uint64_t secondPosition = 0;
+        std::array<double, 63> recentFirsts{};  // the last 63 first elements, oldest first
+        std::array<float, 32> seconds{};        // the last 32 second elements, oldest first
     };
 };
 

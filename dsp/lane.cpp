@@ -10,66 +10,73 @@ constexpr std::array<unsigned, pathCount> compensation{111, 48, 16, 0};
 
 }  // namespace
 
-Lane::Pair Lane::shapePair(int path, Pair p, double drive, const VoicingWeights& w) noexcept {
-    Shape& shape = shapes[path];
-    const float first = shape.sample(p.first, drive, w);
-    return {first, shape.sample(p.second, drive, w)};
-}
-
-float Lane::run2x(float s, double drive, const VoicingWeights& w) noexcept {
-    Path2x& st = path2x;
-    return st.down1.downsample(shapePair(1, st.up1.upsample(s), drive, w));
-}
-
-// The decimating stages pair the previous call's second half-rate sample with the current first one,
-// which makes the cascade's delay a whole number of base-rate samples.
-float Lane::run4x(float s, double drive, const VoicingWeights& w) noexcept {
-    Path4x& st = path4x;
-    const Pair u = st.up1.upsample(s);
-    const float a = st.down2.downsample(shapePair(2, st.up2.upsample(u.first), drive, w));
-    const float b = st.down2.downsample(shapePair(2, st.up2.upsample(u.second), drive, w));
-    const float y = st.down1.downsample({st.pending, a});
-    st.pending = b;
-    return y;
-}
-
-float Lane::shapeAt8x(float q, double drive, const VoicingWeights& w) noexcept {
-    return path8x.down3.downsample(shapePair(3, path8x.up3.upsample(q), drive, w));
-}
-
-float Lane::run8x(float s, double drive, const VoicingWeights& w) noexcept {
-    Path8x& st = path8x;
-    const Pair u = st.up1.upsample(s);
-    float halfRate[2];
-    for (int i = 0; i < 2; ++i) {
-        const Pair q = st.up2.upsample(i == 0 ? u.first : u.second);
-        const float g1 = shapeAt8x(q.first, drive, w);
-        const float g2 = shapeAt8x(q.second, drive, w);
-        halfRate[i] = st.down2.downsample({st.pending2, g1});
-        st.pending2 = g2;
-    }
-    const float y = st.down1.downsample({st.pending1, halfRate[0]});
-    st.pending1 = halfRate[1];
-    return y;
-}
-
 float Lane::residual(int path, float sample, double drive, const VoicingWeights& weights) noexcept {
-    float y = 0.0f;
+    float out = 0.0f;
+    residuals(path, &sample, 1, &drive, &weights, &out);
+    return out;
+}
+
+void Lane::run2x(const float* s, std::size_t count, const double* drive, const VoicingWeights* w,
+                 float* out) noexcept {
+    float up[2 * maxRun];
+    path2x.up1.upsample(s, count, up);
+    shapes[1].run(up, 2 * count, 1, drive, w, up);
+    path2x.down1.downsample(up, count, out);
+}
+
+// Each decimating stage pairs the previous second half-rate sample with the current first one:
+// a stage's outputs are written after its pending sample, and the stage below reads them in pairs
+// from the pending one on.
+void Lane::run4x(const float* s, std::size_t count, const double* drive, const VoicingWeights* w,
+                 float* out) noexcept {
+    Path4x& st = path4x;
+    float half[2 * maxRun + 1];
+    float quarter[4 * maxRun];
+    st.up1.upsample(s, count, half);
+    st.up2.upsample(half, 2 * count, quarter);
+    shapes[2].run(quarter, 4 * count, 2, drive, w, quarter);
+    half[0] = st.pending;
+    st.down2.downsample(quarter, 2 * count, half + 1);
+    st.pending = half[2 * count];
+    st.down1.downsample(half, count, out);
+}
+
+void Lane::run8x(const float* s, std::size_t count, const double* drive, const VoicingWeights* w,
+                 float* out) noexcept {
+    Path8x& st = path8x;
+    float half[2 * maxRun + 1];
+    float quarter[4 * maxRun + 1];
+    float eighth[8 * maxRun];
+    st.up1.upsample(s, count, half);
+    st.up2.upsample(half, 2 * count, quarter);
+    st.up3.upsample(quarter, 4 * count, eighth);
+    shapes[3].run(eighth, 8 * count, 3, drive, w, eighth);
+    quarter[0] = st.pending2;
+    st.down3.downsample(eighth, 4 * count, quarter + 1);
+    st.pending2 = quarter[4 * count];
+    half[0] = st.pending1;
+    st.down2.downsample(quarter, 2 * count, half + 1);
+    st.pending1 = half[2 * count];
+    st.down1.downsample(half, count, out);
+}
+
+void Lane::residuals(int path, const float* samples, std::size_t count, const double* drive,
+                     const VoicingWeights* weights, float* out) noexcept {
     switch (path) {
     case 0:
-        y = shapes[0].sample(sample, drive, weights);
+        shapes[0].run(samples, count, 0, drive, weights, out);
         break;
     case 1:
-        y = run2x(sample, drive, weights);
+        run2x(samples, count, drive, weights, out);
         break;
     case 2:
-        y = run4x(sample, drive, weights);
+        run4x(samples, count, drive, weights, out);
         break;
     default:
-        y = run8x(sample, drive, weights);
+        run8x(samples, count, drive, weights, out);
         break;
     }
-    return shapes[path].delay(y, compensation[path]);
+    for (std::size_t n = 0; n < count; ++n) out[n] = shapes[path].delay(out[n], compensation[path]);
 }
 
 void Lane::resetPath(int path, double sampleRate) noexcept {

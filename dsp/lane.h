@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 
 #include "dsp/half_band.h"
 #include "dsp/shape.h"
@@ -15,8 +16,16 @@ inline constexpr unsigned latencySamples = 111;
 
 class Lane {
 public:
+    // Most frames one call of residuals() takes: at 8x its stages see 8 times as many samples.
+    static constexpr std::size_t maxRun = 64;
+
     // The added signal of one input sample through one path, delayed to latencySamples.
     float residual(int path, float sample, double drive, const VoicingWeights& weights) noexcept;
+
+    // The same for count (<= maxRun) frames at once, frame n with drive[n] and weights[n]: each
+    // stage of the path processes the whole run before the next, which gives the same samples.
+    void residuals(int path, const float* samples, std::size_t count, const double* drive,
+                   const VoicingWeights* weights, float* out) noexcept;
 
     // Clears one path's stages and shaper, set up for the path's rate 2^path * sampleRate.
     void resetPath(int path, double sampleRate) noexcept;
@@ -36,7 +45,6 @@ public:
 private:
     using Up = vesk::core::HalfBandOversampler2x::Interpolator;
     using Down = vesk::core::HalfBandOversampler2x::Decimator;
-    using Pair = vesk::core::HalfBandOversampler2x::SamplePair;
 
     struct Path2x {
         Up up1;
@@ -53,12 +61,12 @@ private:
         float pending1 = 0.0f, pending2 = 0.0f;
     };
 
-    float run2x(float s, double drive, const VoicingWeights& w) noexcept;
-    float run4x(float s, double drive, const VoicingWeights& w) noexcept;
-    float run8x(float s, double drive, const VoicingWeights& w) noexcept;
-    // One 4x-rate sample up to 8x, shaped, and back down to 4x.
-    float shapeAt8x(float q, double drive, const VoicingWeights& w) noexcept;
-    Pair shapePair(int path, Pair p, double drive, const VoicingWeights& w) noexcept;
+    void run2x(const float* s, std::size_t count, const double* drive, const VoicingWeights* w,
+               float* out) noexcept;
+    void run4x(const float* s, std::size_t count, const double* drive, const VoicingWeights* w,
+               float* out) noexcept;
+    void run8x(const float* s, std::size_t count, const double* drive, const VoicingWeights* w,
+               float* out) noexcept;
 
     std::array<Shape, pathCount> shapes{};
     Path2x path2x{};

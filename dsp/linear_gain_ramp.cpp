@@ -20,13 +20,4 @@ void LinearGainRamp::setTarget(float newTarget, std::uint32_t steps) noexcept {
     count = 0;
 }
 
-float LinearGainRamp::next() noexcept {
-    if (count < length) {
-        ++count;
-        // Each value comes from start and count, so rounding never accumulates; the last is exact.
-        current = count == length ? target : static_cast<float>(start + static_cast<double>(count) * step);
-    }
-    return current;
-}
-
 }  // namespace vesk::core

@@ -11,7 +11,15 @@ public:
     void setTarget(float newTarget, std::uint32_t steps) noexcept;
 
     // Advances one step and returns the current value; exact at the last step and stays there.
-    float next() noexcept;
+    float next() noexcept {
+        if (count < length) {
+            ++count;
+            // Each value comes from start and count, so rounding never accumulates; the last is exact.
+            current =
+                count == length ? target : static_cast<float>(start + static_cast<double>(count) * step);
+        }
+        return current;
+    }
 
     float value() const noexcept { return current; }
     float targetValue() const noexcept { return target; }

@@ -1,26 +1,134 @@
 #include "dsp/shape.h"
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
+#include "dsp/isa.h"
+
 namespace saturate {
 namespace {
 
-constexpr double smallestNormalFloat = 1.1754943508222875e-38;
 constexpr double dcBlockerHz = 12.0;
 
 float finiteOrZero(float v) noexcept { return std::isfinite(v) ? v : 0.0f; }
 
-}  // namespace
+constexpr std::array<int, 3> biasedVoicings = [] {
+    std::array<int, 3> found{};
+    std::size_t n = 0;
+    for (int i = 0; i < voicingCount; ++i)
+        if (voicings[i].bias != 0.0) found[n++] = i;
+    return found;
+}();
 
-double Shape::DcBlocker::run(double x) noexcept {
-    double out = g * (x - input) + a * output;
-    input = x;
-    if (std::abs(out) < smallestNormalFloat) out = 0.0;  // keep the recursion out of subnormals
-    output = out;
-    return out;
+// The voicing's segment end points of a run: v[n + 1] and s[n + 1] for driven input n, with v[0]
+// and s[0] the previous ones; then y[n], the mean of f over the segment from n to n + 1. No value
+// depends on another of the same loop, so each loop vectorises; the results are those of sample().
+struct Segments {
+    const double* driven;
+    std::size_t count;
+    double negativeGain, bias, knee, kneeSquared;
+    double* v;  // count + 1
+    double* s;  // count + 1
+    float* y;   // count
+};
+
+[[gnu::always_inline]] inline void segmentsScalar(const Segments& g, std::size_t from) noexcept {
+    for (std::size_t n = from; n < g.count; ++n) {
+        const double d = g.driven[n];
+        const double u = d < 0.0 ? d * g.negativeGain : d;
+        const double v = finiteOrZero(static_cast<float>(u + g.bias));
+        g.v[n + 1] = v;
+        g.s[n + 1] = std::sqrt(v * v + g.kneeSquared);
+    }
+    for (std::size_t n = from; n < g.count; ++n)
+        g.y[n] =
+            static_cast<float>(g.knee * std::clamp((g.v[n] + g.v[n + 1]) / (g.s[n] + g.s[n + 1]), -1.0, 1.0));
 }
+
+void segmentsBaseline(const Segments& g) noexcept { segmentsScalar(g, 0); }
+
+// Four samples per step. Every operation is the scalar one (no fused multiply-add), and for the
+// finite values that occur min/max equal the clamp; the finiteness test is on the float's bits.
+[[gnu::target("avx2")]] void segmentsAvx2(const Segments& g) noexcept {
+    const __m256d zero = _mm256_setzero_pd(), negativeGain = _mm256_set1_pd(g.negativeGain);
+    const __m256d bias = _mm256_set1_pd(g.bias), kneeSquared = _mm256_set1_pd(g.kneeSquared);
+    const __m128i magnitude = _mm_set1_epi32(0x7FFFFFFF), infinity = _mm_set1_epi32(0x7F800000);
+    std::size_t n = 0;
+    for (; n + 4 <= g.count; n += 4) {
+        const __m256d d = _mm256_loadu_pd(g.driven + n);
+        const __m256d u =
+            _mm256_blendv_pd(d, _mm256_mul_pd(d, negativeGain), _mm256_cmp_pd(d, zero, _CMP_LT_OQ));
+        const __m128 f = _mm256_cvtpd_ps(_mm256_add_pd(u, bias));
+        const __m128i bits = _mm_castps_si128(f);
+        const __m128i finite = _mm_cmpgt_epi32(infinity, _mm_and_si128(bits, magnitude));
+        const __m256d v = _mm256_cvtps_pd(_mm_castsi128_ps(_mm_and_si128(bits, finite)));
+        _mm256_storeu_pd(g.v + n + 1, v);
+        _mm256_storeu_pd(g.s + n + 1, _mm256_sqrt_pd(_mm256_add_pd(_mm256_mul_pd(v, v), kneeSquared)));
+    }
+    const std::size_t vectorEnd = n;
+    const __m256d one = _mm256_set1_pd(1.0), minusOne = _mm256_set1_pd(-1.0), knee = _mm256_set1_pd(g.knee);
+    for (n = 0; n + 4 <= vectorEnd; n += 4) {
+        const __m256d sumV = _mm256_add_pd(_mm256_loadu_pd(g.v + n), _mm256_loadu_pd(g.v + n + 1));
+        const __m256d sumS = _mm256_add_pd(_mm256_loadu_pd(g.s + n), _mm256_loadu_pd(g.s + n + 1));
+        const __m256d slope = _mm256_max_pd(_mm256_min_pd(_mm256_div_pd(sumV, sumS), one), minusOne);
+        _mm_storeu_ps(g.y + n, _mm256_cvtpd_ps(_mm256_mul_pd(knee, slope)));
+    }
+    segmentsScalar(g, vectorEnd);
+}
+
+// Eight samples per step, the same operations as segmentsAvx2. GCC 12's own AVX-512 intrinsics
+// start from an "undefined" register that its flow analysis reports as maybe uninitialized.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+[[gnu::target("avx512f")]] void segmentsAvx512(const Segments& g) noexcept {
+    const __m512d zero = _mm512_setzero_pd(), negativeGain = _mm512_set1_pd(g.negativeGain);
+    const __m512d bias = _mm512_set1_pd(g.bias), kneeSquared = _mm512_set1_pd(g.kneeSquared);
+    const __m256i magnitude = _mm256_set1_epi32(0x7FFFFFFF), infinity = _mm256_set1_epi32(0x7F800000);
+    std::size_t n = 0;
+    for (; n + 8 <= g.count; n += 8) {
+        const __m512d d = _mm512_loadu_pd(g.driven + n);
+        const __mmask8 negative = _mm512_cmp_pd_mask(d, zero, _CMP_LT_OQ);
+        const __m512d u = _mm512_mask_blend_pd(negative, d, _mm512_mul_pd(d, negativeGain));
+        const __m256 f = _mm512_maskz_cvtpd_ps(0xFF, _mm512_add_pd(u, bias));
+        const __m256i bits = _mm256_castps_si256(f);
+        const __m256i finite = _mm256_cmpgt_epi32(infinity, _mm256_and_si256(bits, magnitude));
+        const __m512d v = _mm512_cvtps_pd(_mm256_castsi256_ps(_mm256_and_si256(bits, finite)));
+        _mm512_storeu_pd(g.v + n + 1, v);
+        const __m512d q = _mm512_add_pd(_mm512_mul_pd(v, v), kneeSquared);
+        _mm512_storeu_pd(g.s + n + 1, _mm512_maskz_sqrt_pd(0xFF, q));
+    }
+    const std::size_t vectorEnd = n;
+    const __m512d one = _mm512_set1_pd(1.0), minusOne = _mm512_set1_pd(-1.0), knee = _mm512_set1_pd(g.knee);
+    for (n = 0; n + 8 <= vectorEnd; n += 8) {
+        const __m512d sumV = _mm512_add_pd(_mm512_loadu_pd(g.v + n), _mm512_loadu_pd(g.v + n + 1));
+        const __m512d sumS = _mm512_add_pd(_mm512_loadu_pd(g.s + n), _mm512_loadu_pd(g.s + n + 1));
+        const __m512d slope = _mm512_max_pd(_mm512_min_pd(_mm512_div_pd(sumV, sumS), one), minusOne);
+        _mm256_storeu_ps(g.y + n, _mm512_maskz_cvtpd_ps(0xFF, _mm512_mul_pd(knee, slope)));
+    }
+    segmentsScalar(g, vectorEnd);
+}
+#pragma GCC diagnostic pop
+
+using SegmentsKernel = void (*)(const Segments&) noexcept;
+
+SegmentsKernel pickSegmentsKernel() noexcept {
+    switch (hostIsa()) {
+    case Isa::avx512:
+        return segmentsAvx512;
+    case Isa::avx2:
+        return segmentsAvx2;
+    default:
+        return segmentsBaseline;
+    }
+}
+
+// Chosen once when the library loads, so the audio thread never waits for it.
+const SegmentsKernel segmentsKernel = pickSegmentsKernel();
+
+}  // namespace
 
 void Shape::seed(int i, double drivenInput) noexcept {
     Segment& seg = segments[i];
@@ -61,44 +169,95 @@ void Shape::reset(double rate) noexcept {
 }
 
 float Shape::sample(float x, double drive, const VoicingWeights& weights) noexcept {
-    const double halfSampleLate = (previousInput + x) / 2.0;
-    previousInput = x;
-    const double driven = drive * x;
+    float out = 0.0f;
+    run(&x, 1, 0, &drive, &weights, &out);
+    return out;
+}
 
-    double sum = 0.0;
+void Shape::segmentsOf(int i, std::size_t from, std::size_t to, const double* driven, float* y) noexcept {
+    const Voicing& voicing = voicings[i];
+    Segment& seg = segments[i];
+    const std::size_t count = to - from;
+    double v[maxRun + 1], s[maxRun + 1];
+    v[0] = seg.v;
+    s[0] = seg.s;
+    segmentsKernel({driven + from, count, voicing.negativeGain, voicing.bias, seg.knee, seg.kneeSquared, v, s,
+                    y + from});
+    seg.v = v[count];
+    seg.s = s[count];
+}
+
+void Shape::run(const float* x, std::size_t count, unsigned shift, const double* drive,
+                const VoicingWeights* weights, float* out) noexcept {
+    if (count == 0) return;
+    double input[maxRun + 1], driven[maxRun], halfSampleLate[maxRun], sum[maxRun];
+    input[0] = previousInput;
+    for (std::size_t n = 0; n < count; ++n) input[n + 1] = x[n];
+    for (std::size_t n = 0; n < count; ++n) {
+        halfSampleLate[n] = (input[n] + input[n + 1]) / 2.0;
+        driven[n] = drive[n >> shift] * input[n + 1];
+        sum[n] = 0.0;
+    }
+    previousInput = input[count];
+
+    // Each voicing's shaped samples where it runs: biased voicings always, the others where their
+    // weight (set per frame) is not zero; 0 where it does not run.
+    const std::size_t perFrame = std::size_t{1} << shift;
+    bool steady = true;  // the usual case: one blend for the whole run
+    for (std::size_t n = perFrame; n < count && steady; n += perFrame)
+        steady = weights[n >> shift] == weights[0];
+    float shaped[voicingCount][maxRun];
+    std::array<bool, voicingCount> runs{};
     for (int i = 0; i < voicingCount; ++i) {
-        const Voicing& voicing = voicings[i];
-        const bool biased = voicing.bias != 0.0;
-        if (!biased) {
-            if (weights[i] == 0.0) {
+        const bool biased = voicings[i].bias != 0.0;
+        auto on = [&](std::size_t n) { return biased || weights[n >> shift][i] != 0.0; };
+        for (std::size_t n = 0; n < count;) {
+            std::size_t end = steady ? count : n + perFrame;
+            if (!on(n)) {
+                end = std::min(end, count);
+                std::fill(shaped[i] + n, shaped[i] + end, 0.0f);
                 active[i] = false;
+                n = end;
                 continue;
             }
-            if (!active[i]) seed(i, previousDriven);  // start the segment where the input really was
+            while (end < count && on(end)) end += perFrame;
+            end = std::min(end, count);
+            if (!biased && !active[i]) seed(i, n == 0 ? previousDriven : driven[n - 1]);
+            segmentsOf(i, n, end, driven, shaped[i]);
+            active[i] = runs[i] = true;
+            n = end;
         }
-
-        Segment& seg = segments[i];
-        const double u = driven < 0.0 ? driven * voicing.negativeGain : driven;
-        const double v = finiteOrZero(static_cast<float>(u + voicing.bias));
-        const double s = std::sqrt(v * v + seg.kneeSquared);
-        // Mean of f over the segment from the previous to this input: the antiderivative difference
-        // k (s - s') / (v - v') rewritten as k (v + v') / (s + s'), so equal inputs need no special case.
-        const double meanSlope = std::clamp((seg.v + v) / (seg.s + s), -1.0, 1.0);
-        const float y = static_cast<float>(seg.knee * meanSlope);
-        seg.v = v;
-        seg.s = s;
-
-        double c = y;
-        if (biased) {
-            c = static_cast<float>(static_cast<double>(y) - dcOffsets[i]);
-            DcBlocker& blocker = blockers[i];
-            if (blocker.a != 1.0) c = static_cast<float>(blocker.run(c));
-        }
-        active[i] = true;
-        sum += (c - halfSampleLate) * weights[i];
     }
-    previousDriven = driven;
-    return static_cast<float>(sum);
+
+    // The biased voicings lose their DC offset and pass their blockers, the recursions side by side
+    // in local copies.
+    std::array<DcBlocker, biasedVoicings.size()> blocker;
+    for (std::size_t b = 0; b < blocker.size(); ++b) blocker[b] = blockers[biasedVoicings[b]];
+    for (std::size_t n = 0; n < count; ++n) {
+        for (std::size_t b = 0; b < blocker.size(); ++b) {
+            const int i = biasedVoicings[b];
+            float& c = shaped[i][n];
+            c = static_cast<float>(static_cast<double>(c) - dcOffsets[i]);
+            if (blocker[b].a != 1.0) c = static_cast<float>(blocker[b].run(c));
+        }
+    }
+    for (std::size_t b = 0; b < blocker.size(); ++b) blockers[biasedVoicings[b]] = blocker[b];
+
+    // In voicing order. A sample where the voicing is silent adds (0 - m) * 0, a zero of either sign,
+    // which leaves the sum as it is: the sum starts at +0 and so is never -0.
+    for (int i = 0; i < voicingCount; ++i) {
+        if (!runs[i]) continue;
+        if (steady) {
+            const double w = weights[0][i];
+            for (std::size_t n = 0; n < count; ++n) sum[n] += (shaped[i][n] - halfSampleLate[n]) * w;
+        } else {
+            double weight[maxRun];
+            for (std::size_t n = 0; n < count; ++n) weight[n] = weights[n >> shift][i];
+            for (std::size_t n = 0; n < count; ++n) sum[n] += (shaped[i][n] - halfSampleLate[n]) * weight[n];
+        }
+    }
+    previousDriven = driven[count - 1];
+    for (std::size_t n = 0; n < count; ++n) out[n] = static_cast<float>(sum[n]);
 }
 
 float Shape::delay(float x, unsigned length) noexcept {

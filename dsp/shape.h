@@ -4,6 +4,8 @@
 #pragma once
 
 #include <array>
+#include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 #include "dsp/voicing.h"
@@ -18,8 +20,16 @@ public:
     // previous driven input had been 0.
     void reset(double rate) noexcept;
 
+    // Most samples one call of run() takes.
+    static constexpr std::size_t maxRun = 512;
+
     // One sample at the path's rate: x the input, drive the linear drive gain, weights the voicing blend.
     float sample(float x, double drive, const VoicingWeights& weights) noexcept;
+
+    // count (<= maxRun) samples at the path's rate, the same as count calls of sample(). Sample n
+    // belongs to base-rate frame n >> shift, whose drive and weights it uses.
+    void run(const float* x, std::size_t count, unsigned shift, const double* drive,
+             const VoicingWeights* weights, float* out) noexcept;
 
     // Returns the value written `length` calls earlier (length <= maxDelay; 0 passes x through).
     float delay(float x, unsigned length) noexcept;
@@ -35,10 +45,19 @@ private:
     };
     struct DcBlocker {  // one-pole high-pass; a == 1 means not set
         double a = 1.0, g = 0.0, input = 0.0, output = 0.0;
-        double run(double x) noexcept;
+        double run(double x) noexcept {
+            double out = g * (x - input) + a * output;
+            input = x;
+            if (std::abs(out) < smallestNormalFloat) out = 0.0;  // keep the recursion out of subnormals
+            output = out;
+            return out;
+        }
+        static constexpr double smallestNormalFloat = 1.1754943508222875e-38;
     };
 
     void seed(int voicing, double drivenInput) noexcept;
+    // y[from..to-1]: voicing i's mean over each segment of driven[from..to-1], running throughout.
+    void segmentsOf(int i, std::size_t from, std::size_t to, const double* driven, float* y) noexcept;
 
     std::array<Segment, voicingCount> segments{};
     std::array<DcBlocker, voicingCount> blockers{};

@@ -33,6 +33,8 @@ public:
     bool start(double startValue, vst::IParamValueQueue* queue, vst::int32 blockSize) noexcept;
     // Output value at sample k; k rises by one per call.
     double valueAt(vst::int32 k) noexcept;
+    // Whether a point lies ahead: until then the value changes from sample to sample.
+    bool moving() const noexcept { return hasNext; }
 
 private:
     bool findNext(vst::int32 minOffset) noexcept;

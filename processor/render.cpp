@@ -1,6 +1,9 @@
-// process(): parameter points applied at their sample offsets, one engine tick per frame, output,
-// silence flags, trace, route word and meter publication. Nothing here allocates or locks.
+// process(): parameter points applied at their sample offsets, the engine run over the frames
+// between them, output, silence flags, trace, route word and meter publication. Nothing here
+// allocates or locks.
+#include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "meter/meter_word.h"
 #include "processor/param_cursor.h"
@@ -11,6 +14,9 @@ namespace saturate {
 using namespace vst;
 
 namespace {
+
+// Frames the engine takes per call at most; runs also end at every parameter point.
+constexpr std::size_t runFrames = 256;
 
 template <class Sample>
 Sample** channels(AudioBusBuffers& bus) noexcept {
@@ -119,7 +125,8 @@ tresult Processor::render(ProcessData& data, int inputChannels) noexcept {
 
     std::uint64_t silence = stereoOut ? 3 : 1;
     const bool stereoIn = inputChannels == 2;
-    for (int32 k = 0; k < samples; ++k) {
+    std::array<Frame, runFrames> inFrames, outFrames, dryFrames;
+    for (int32 k = 0; k < samples;) {
         for (int i = 0; i < paramCount; ++i) {
             ParamCursor& cursor = cursors[i];
             while (cursor.active() && cursor.offset() <= k) {
@@ -129,25 +136,39 @@ tresult Processor::render(ProcessData& data, int inputChannels) noexcept {
         }
         if (outputMoves) applyValue(output, outputRamp.valueAt(k));
 
-        const double x0 = inputSample(in[0], inputSilence & 1, k);
-        const double x1 = stereoIn ? inputSample(in[1], inputSilence & 2, k) : x0;
-        Frame dry{};
-        const Frame y = engine.tick({x0, x1}, stereoIn, &voiceMeter, &dry);
+        // The run ends where the next point is due; a moving Output changes at every sample.
+        int32 end = std::min(samples, k + static_cast<int32>(runFrames));
+        if (outputMoves && outputRamp.moving()) end = k + 1;
+        for (const ParamCursor& cursor : cursors)
+            if (cursor.active() && cursor.offset() < end) end = cursor.offset();
+        const auto frames = static_cast<std::size_t>(end - k);
 
-        if (stereoOut) {
-            out[0][k] = static_cast<Sample>(y[0]);
-            out[1][k] = static_cast<Sample>(y[1]);
-            trace.record(dry, y, true);
-            if (out[1][k] != 0) silence &= ~std::uint64_t{2};
-        } else if (stereoIn) {
-            const double mean = (y[0] + y[1]) / 2.0;
-            out[0][k] = static_cast<Sample>(mean);
-            trace.record({(dry[0] + dry[1]) / 2.0, dry[1]}, {mean, y[1]}, false);
-        } else {
-            out[0][k] = static_cast<Sample>(y[0]);
-            trace.record(dry, y, false);
+        for (std::size_t n = 0; n < frames; ++n) {
+            const int32 at = k + static_cast<int32>(n);
+            const double x0 = inputSample(in[0], inputSilence & 1, at);
+            inFrames[n] = {x0, stereoIn ? inputSample(in[1], inputSilence & 2, at) : x0};
         }
-        if (out[0][k] != 0) silence &= ~std::uint64_t{1};
+        engine.process(std::span(inFrames.data(), frames), std::span(outFrames.data(), frames),
+                       std::span(dryFrames.data(), frames), stereoIn, &voiceMeter);
+
+        for (std::size_t n = 0; n < frames; ++n, ++k) {
+            const Frame& y = outFrames[n];
+            const Frame& dry = dryFrames[n];
+            if (stereoOut) {
+                out[0][k] = static_cast<Sample>(y[0]);
+                out[1][k] = static_cast<Sample>(y[1]);
+                trace.record(dry, y, true);
+                if (out[1][k] != 0) silence &= ~std::uint64_t{2};
+            } else if (stereoIn) {
+                const double mean = (y[0] + y[1]) / 2.0;
+                out[0][k] = static_cast<Sample>(mean);
+                trace.record({(dry[0] + dry[1]) / 2.0, dry[1]}, {mean, y[1]}, false);
+            } else {
+                out[0][k] = static_cast<Sample>(y[0]);
+                trace.record(dry, y, false);
+            }
+            if (out[0][k] != 0) silence &= ~std::uint64_t{1};
+        }
     }
     outBus.silenceFlags = silence;
 

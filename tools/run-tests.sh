@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing and runs every check: formatting, the release build with warnings as
 # errors and its tests, the tests again under the address and undefined-behaviour sanitizers, the
-# two-thread tests under the thread sanitizer, and the Windows build with its tests under Wine,
-# including a rendering compared with the Linux module's.
+# two-thread tests under the thread sanitizer, a bounded fuzzing run, and the Windows build with its
+# tests under Wine, including a rendering compared with the Linux module's and the editor's picture.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -22,6 +22,11 @@ cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DVANTORIX_WERROR=ON >/de
 cmake --build build/release -j "$jobs"
 ctest --test-dir build/release --output-on-failure -j "$jobs"
 
+echo "== the signal path's narrower instruction sets, on this machine"
+for isa in baseline avx2; do
+  VANTORIX_DSP_ISA=$isa build/release/tests/dsp_tests --gtest_brief=1
+done
+
 echo "== address and undefined-behaviour sanitizers"
 export LSAN_OPTIONS="suppressions=$PWD/tools/lsan-suppressions.txt"
 cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTORIX_WERROR=ON -DVANTORIX_BENCH=OFF \
@@ -34,5 +39,8 @@ cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTORIX_WERROR=ON 
   -DVANTORIX_SANITIZE=thread >/dev/null
 cmake --build build/tsan -j "$jobs" --target meter_tests controller_tests
 ctest --test-dir build/tsan --output-on-failure -R 'Concurrency|TwoThreads'
+
+echo "== fuzzing the decoders of outside input"
+bash tools/run-fuzz.sh
 
 bash tools/run-windows-tests.sh
