@@ -153,6 +153,30 @@ void Input::choosePreset(int code) noexcept {
     invalidate();
 }
 
+// A failed load leaves the values and the title as they were; the library copy, when there is one,
+// names the preset.
+void Input::userPresetChosen(bool save, const std::filesystem::path& file,
+                             const std::filesystem::path& directory) noexcept {
+    try {
+        ParamSet values = controller.currentValues();
+        if (save && !saveUserPreset(file, values, true)) return setPresetNote(u"Could not save user preset");
+        if (!save && !loadUserPreset(file, values)) return setPresetNote(u"Not a valid VANTORIX preset");
+        const std::filesystem::path added =
+            directory.empty() ? std::filesystem::path{} : importUserPreset(file, directory, values);
+        if (!save) controller.applyPreset(values);
+        controller.setPresetTitle(displayPresetName(added.empty() ? file : added, 26));
+        if (save)
+            setPresetNote(added.empty() ? u"Saved to file only" : u"Saved to User presets");
+        else
+            setPresetNote(added.empty() ? u"Loaded, but could not add to User" : u"Added to User presets");
+    } catch (...) {
+        return setPresetNote(save ? u"Could not save user preset" : u"Could not load user preset");
+    }
+    state.userPage = true;
+    state.userPageIndex = 0;
+    scanUserPresets();
+}
+
 void Input::closeMenu() noexcept {
     if (state.menuControl < 0) return;
     state.menuControl = noControl;

@@ -11,6 +11,7 @@
 #include "editor/frame_state.h"
 #include "editor/layout.h"
 #include "platform/files.h"
+#include "presets/user_preset_library.h"
 
 namespace saturate {
 
@@ -147,6 +148,7 @@ tresult Editor::attached(void* parent, FIDString type) {
             const platform::WindowPlace place{reinterpret_cast<std::uintptr_t>(parent), state.width,
                                               state.height, state.animate ? timerPeriod : slowTimerPeriod};
             window = platform::openEditorWindow(place, events, loop.get());
+            parentWindow = place.parent;
         }
     } catch (...) { window.reset(); }
     if (!window) {
@@ -158,11 +160,13 @@ tresult Editor::attached(void* parent, FIDString type) {
 }
 
 tresult Editor::removed() {
+    dialog.reset();  // an open dialog closes unanswered: nothing is written
     if (window) endDrag();
     window.reset();
     loop.reset();
     pictures.reset();
     library.reset();
+    parentWindow = 0;
     state.windowFocused = false;
     return kResultOk;
 }
@@ -387,8 +391,33 @@ bool Editor::InputSide::hostMenu(int control, int x, int y) {
     return menu->popup(px, py) == kResultOk;
 }
 
-// The system file dialogs are not wired in yet; until they are, the user hears why nothing opened.
-void Editor::InputSide::userPreset(bool) { editor.input.setPresetNote(u"Could not open preset dialog"); }
+// One dialog at a time: a request while one is open does nothing. The library folder is made
+// before the dialog opens it; when that fails the chosen file is still saved or loaded.
+void Editor::InputSide::userPreset(bool save) {
+    if (!editor.window || (editor.dialog && editor.dialog->open())) return;
+    const IPtr<Editor> keep(&editor);  // a modal dialog runs the host's messages: removal may come
+    editor.dialog.reset();
+    try {
+        std::filesystem::path directory;
+        try {
+            directory = userPresetDirectory();
+            if (!directory.empty()) std::filesystem::create_directories(directory);
+        } catch (...) { directory.clear(); }
+        editor.dialogEvents.save = save;
+        editor.dialogEvents.directory = std::move(directory);
+        const platform::PresetDialogRequest request{save, editor.dialogEvents.directory, editor.parentWindow};
+        editor.dialog = platform::openPresetDialog(request, editor.dialogEvents, editor.loop.get());
+    } catch (...) { editor.input.setPresetNote(u"Could not open preset dialog"); }
+}
+
+// The answer comes on the UI thread; a window closed meanwhile drops it.
+void Editor::DialogEvents::presetDialogDone(platform::DialogOutcome outcome,
+                                            const std::filesystem::path& file) {
+    if (outcome == platform::DialogOutcome::refused)
+        return editor.input.setPresetNote(u"Could not open preset dialog");
+    if (outcome == platform::DialogOutcome::cancelled || !editor.window) return;
+    editor.input.userPresetChosen(save, file, directory);
+}
 
 void Editor::WindowEvents::wheel(int x, int y, float steps) {
     editor.input.windowWheel(baseX(x, editor.state.width), baseY(y, editor.state.height), steps);

@@ -13,6 +13,7 @@
 #include "editor/input.h"
 #include "editor/painter.h"
 #include "platform/editor_window.h"
+#include "platform/preset_dialog.h"
 #include "vst/ref.h"
 
 namespace saturate {
@@ -84,6 +85,18 @@ private:
     private:
         Editor& editor;
     };
+    // The answer of the preset file dialog, for the save or import that opened it.
+    class DialogEvents final : public platform::PresetDialogClient {
+    public:
+        explicit DialogEvents(Editor& e) noexcept : editor(e) {}
+        void presetDialogDone(platform::DialogOutcome outcome, const std::filesystem::path& file) override;
+
+        bool save = false;
+        std::filesystem::path directory;  // the user preset library, empty when there is none
+
+    private:
+        Editor& editor;
+    };
     class HostLoop;
     class MenuTarget;
 
@@ -102,6 +115,7 @@ private:
     EditorState state;
     WindowEvents events{*this};
     InputSide inputSide{*this};
+    DialogEvents dialogEvents{*this};
     Input input{state, *controller, inputSide};
     platform::PointerEvent lastPress{};  // the press input is handling, for the grip's screen point
     // Alive from attached to removed, destroyed in reverse order: the window before the loop it
@@ -110,6 +124,9 @@ private:
     std::optional<FramePictures> pictures;
     std::unique_ptr<HostLoop> loop;
     std::unique_ptr<platform::EditorWindow> window;
+    std::uintptr_t parentWindow = 0;
+    // A preset dialog still waiting for the user; it answers through the loop, so it goes first.
+    std::unique_ptr<platform::PresetDialog> dialog;
 };
 
 }  // namespace saturate

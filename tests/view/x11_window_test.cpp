@@ -16,10 +16,22 @@
 #include <X11/keysym.h>
 #include <poll.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <random>
 #include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -541,6 +553,135 @@ TEST_F(X11InputTest, AHostMenuThatDoesNotShowLeavesTheEditorsOwnPopup) {
     type(XK_3);
     type(XK_KP_Enter);  // the keypad's Enter commits too
     EXPECT_NEAR(hostValue(drive), normalized(drive, 3.0), 1e-9);
+}
+
+// The preset dialog as the editor runs it: a stand-in `zenity` first on PATH records its arguments,
+// one a line, and answers with a path. The user preset library lies below XDG_DATA_HOME, which the
+// test points into its own folder.
+class X11PresetDialogTest : public X11InputTest {
+protected:
+    void SetUp() override {
+        std::random_device entropy;
+        root = std::filesystem::temp_directory_path() /
+               ("vantorix-dialog-" + std::to_string(entropy()) + "-" + std::to_string(entropy()));
+        std::filesystem::create_directories(root / "bin");
+        for (const char* name : {"PATH", "XDG_DATA_HOME", "LOCALAPPDATA"})
+            saved.push_back(std::getenv(name) ? std::optional<std::string>(std::getenv(name)) : std::nullopt);
+        setenv("PATH", (root / "bin").c_str(), 1);
+        unsetenv("LOCALAPPDATA");
+        dataHome(root / "data");
+        X11InputTest::SetUp();
+    }
+    void TearDown() override {
+        X11InputTest::TearDown();
+        const char* names[] = {"PATH", "XDG_DATA_HOME", "LOCALAPPDATA"};
+        for (std::size_t i = 0; i < saved.size(); ++i) {
+            if (saved[i])
+                setenv(names[i], saved[i]->c_str(), 1);
+            else
+                unsetenv(names[i]);
+        }
+        std::error_code ignored;
+        std::filesystem::remove_all(root, ignored);
+    }
+
+    void dataHome(const std::filesystem::path& folder) {
+        data = folder;
+        setenv("XDG_DATA_HOME", folder.c_str(), 1);
+    }
+    std::filesystem::path library() const { return data / "DUNVESK" / "VANTORIX" / "Presets"; }
+
+    // A stand-in dialog program: records its arguments, then runs `then` (shell text).
+    void stub(const std::string& then) {
+        const std::filesystem::path program = root / "bin" / "zenity";
+        std::ofstream(program) << "#!/bin/sh\necho started >> '" << (root / "starts").string()
+                               << "'\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '"
+                               << (root / "argv").string() << "'\n"
+                               << then << "\n";
+        ::chmod(program.c_str(), 0755);
+    }
+    std::vector<std::string> lines(const std::filesystem::path& file) const {
+        std::ifstream in(file);
+        std::vector<std::string> result;
+        for (std::string line; std::getline(in, line);) result.push_back(line);
+        return result;
+    }
+    // Presets, then the browser's Save User Preset row.
+    void chooseSave() {
+        moveTo(500, 20);
+        button(1, true);
+        button(1, false);
+        moveTo(500, 360);
+        button(1, true);
+        button(1, false);
+    }
+    // Keeps the host loop going until `done` holds; a bounded number of rounds, not a time.
+    template <class Done>
+    bool pumpUntil(Done done) {
+        for (int round = 0; round < 1000; ++round) {
+            if (done()) return true;
+            frame->pump(10);
+            frame->tick();
+        }
+        return done();
+    }
+    static bool noChildLeft() { return ::waitpid(-1, nullptr, WNOHANG) == -1 && errno == ECHILD; }
+
+    std::filesystem::path root, data;
+    std::vector<std::optional<std::string>> saved;
+};
+
+// A folder name with quotes, spaces and a command substitution reaches the program as itself: the
+// dialog runs without a shell in between.
+TEST_F(X11PresetDialogTest, SaveRunsTheDialogWithItsArgumentsUnchangedAndWritesTheChosenFile) {
+    const std::filesystem::path pwned = root / "pwned";
+    dataHome(root / ("it's \"$(touch " + pwned.string() + ")\" here"));
+    const std::filesystem::path chosen = root / "Chosen Name.vantorixpreset";
+    // A descriptor the host left inheritable must not reach the dialog.
+    const int inheritable = ::open("/dev/null", O_RDONLY);
+    ASSERT_GE(inheritable, 3);
+    stub("/bin/ls /proc/$$/fd > '" + (root / "fds").string() + "'\nprintf '%s\\n' '" + chosen.string() + "'");
+    chooseSave();
+    ASSERT_TRUE(pumpUntil([&] { return std::filesystem::exists(library() / "Chosen Name.vantorixpreset"); }));
+
+    EXPECT_EQ(std::filesystem::file_size(chosen), 80u);
+    const std::vector<std::string> expected{"--file-selection",
+                                            "--save",
+                                            "--confirm-overwrite",
+                                            "--title",
+                                            "Save VANTORIX User Preset",
+                                            "--filename",
+                                            (library() / "My Vantorix Preset.vantorixpreset").string(),
+                                            "--file-filter",
+                                            "VANTORIX user presets (*.vantorixpreset) | *.vantorixpreset"};
+    EXPECT_EQ(lines(root / "argv"), expected);
+    EXPECT_FALSE(std::filesystem::exists(pwned));
+    const std::vector<std::string> fds = lines(root / "fds");
+    EXPECT_TRUE(std::find(fds.begin(), fds.end(), std::to_string(inheritable)) == fds.end());
+    EXPECT_TRUE(std::find(fds.begin(), fds.end(), "1") != fds.end());
+    ::close(inheritable);
+    EXPECT_TRUE(pumpUntil(noChildLeft));
+}
+
+TEST_F(X11PresetDialogTest, WithoutADialogProgramNothingIsWrittenAndNoChildRuns) {
+    chooseSave();
+    settle();
+    EXPECT_TRUE(noChildLeft());
+    EXPECT_TRUE(std::filesystem::is_empty(library())) << "the library folder is made, nothing put in it";
+    EXPECT_FALSE(std::filesystem::exists(root / "argv"));
+}
+
+// While the dialog is open a second request starts nothing; closing the editor ends the dialog.
+TEST_F(X11PresetDialogTest, RemovedWhileTheDialogIsOpenEndsItAndWritesNothing) {
+    stub("exec /bin/sleep 600");
+    chooseSave();
+    ASSERT_TRUE(pumpUntil([&] { return lines(root / "starts").size() == 1; }));
+    chooseSave();
+    settle();
+    view->removed();
+    EXPECT_TRUE(noChildLeft());
+    EXPECT_EQ(lines(root / "starts").size(), 1u);
+    EXPECT_TRUE(std::filesystem::is_empty(library()));
 }
 
 }  // namespace

@@ -1,0 +1,166 @@
+// What happens after the preset file dialog has answered: the save or import of the chosen file,
+// its copy in the user preset library, the title and the note, through a real controller. The
+// library lives in a temporary folder named by LOCALAPPDATA, which every platform asks first.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "editor/input.h"
+#include "presets/user_preset_file.h"
+#include "presets/user_preset_library.h"
+#include "tests/editor/editor_support.h"
+
+namespace saturate::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class QuietHost final : public InputHost {
+public:
+    std::uint64_t now() const override { return 1000; }
+    bool windowOpen() const override { return true; }
+    void invalidate() override {}
+    void releasePointer() override {}
+    void focusWindow() override {}
+    bool beginResize(int, int) override { return false; }
+    bool hostMenu(int, int, int) override { return false; }
+    void userPreset(bool) override {}
+};
+
+void setEnvironment(const char* name, const std::optional<std::string>& value) {
+#if defined(_WIN32)
+    _putenv_s(name, value ? value->c_str() : "");
+#else
+    if (value)
+        setenv(name, value->c_str(), 1);
+    else
+        unsetenv(name);
+#endif
+}
+
+class UserPresetChosenTest : public ::testing::Test {
+protected:
+    UserPresetChosenTest() {
+        std::random_device entropy;
+        root = fs::temp_directory_path() /
+               ("vantorix-dialog-" + std::to_string(entropy()) + "-" + std::to_string(entropy()));
+        fs::create_directories(root / "elsewhere");
+        if (const char* old = std::getenv("LOCALAPPDATA")) saved = old;
+        setEnvironment("LOCALAPPDATA", root.string());
+        library = userPresetDirectory();
+        fs::create_directories(library);
+    }
+    ~UserPresetChosenTest() override {
+        setEnvironment("LOCALAPPDATA", saved);
+        std::error_code ignored;
+        fs::remove_all(root, ignored);
+    }
+
+    double value(int param) const { return controller->currentValues()[static_cast<std::size_t>(param)]; }
+    std::vector<fs::path> libraryFiles() const {
+        std::vector<fs::path> names;
+        for (const fs::directory_entry& e : fs::directory_iterator(library))
+            names.push_back(e.path().filename());
+        return names;
+    }
+
+    fs::path root, library;
+    std::optional<std::string> saved;
+    OwnedController controller;
+    EditorState state;
+    QuietHost host;
+    Input input{state, *controller, host};
+};
+
+TEST_F(UserPresetChosenTest, SaveWritesTheChosenFileAndItsLibraryCopyAndNamesBoth) {
+    ASSERT_EQ(library, root / "DUNVESK" / "VANTORIX" / "Presets");
+    setValues(*controller, {{drive, 0.7}});
+    const fs::path chosen = root / "elsewhere" / "Bright Lead.vantorixpreset";
+    input.userPresetChosen(true, chosen, library);
+
+    EXPECT_EQ(fs::file_size(chosen), userPresetFileSize);
+    EXPECT_EQ(libraryFiles(), std::vector<fs::path>{"Bright Lead.vantorixpreset"});
+    ParamSet stored{};
+    ASSERT_TRUE(loadUserPreset(library / "Bright Lead.vantorixpreset", stored));
+    EXPECT_NEAR(stored[drive], 0.7, 1e-6);
+    EXPECT_EQ(controller->title(), u"Bright Lead");
+    EXPECT_EQ(state.note, u"Saved to User presets");
+    EXPECT_TRUE(state.userPage);
+    EXPECT_EQ(state.userFiles.size(), 1u) << "the User page lists the library anew";
+}
+
+// Saving into the library itself adds nothing twice; no library, or a folder that cannot be
+// written, each has its own note.
+TEST_F(UserPresetChosenTest, SaveReportsWhereThePresetWentOrThatItFailed) {
+    struct Case {
+        const char* what;
+        fs::path file;
+        bool withLibrary;
+        std::u16string note;
+        std::size_t libraryCount;
+    };
+    const Case cases[] = {
+        {"saved into the library", library / "Own.vantorixpreset", true, u"Saved to User presets", 1},
+        {"no library", root / "elsewhere" / "Loose.vantorixpreset", false, u"Saved to file only", 0},
+        {"missing folder", root / "missing" / "x.vantorixpreset", true, u"Could not save user preset", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const fs::path& f : libraryFiles()) fs::remove(library / f);
+        state = EditorState{};
+        input.userPresetChosen(true, c.file, c.withLibrary ? library : fs::path{});
+        EXPECT_EQ(state.note, c.note);
+        EXPECT_EQ(libraryFiles().size(), c.libraryCount);
+        EXPECT_EQ(state.userPage, c.note != u"Could not save user preset");
+    }
+    EXPECT_FALSE(fs::exists(root / "missing"));
+}
+
+TEST_F(UserPresetChosenTest, ImportOfABrokenFileChangesNothing) {
+    const fs::path broken = root / "elsewhere" / "Broken.vantorixpreset";
+    std::ofstream(broken, std::ios::binary) << "VSPSET04 and then not enough bytes";
+    setValues(*controller, {{drive, 0.3}});
+    const ParamSet before = controller->currentValues();
+    input.userPresetChosen(false, broken, library);
+
+    EXPECT_EQ(state.note, u"Not a valid VANTORIX preset");
+    EXPECT_EQ(controller->currentValues(), before);
+    EXPECT_EQ(controller->title(), u"Presets");
+    EXPECT_TRUE(libraryFiles().empty());
+    EXPECT_FALSE(state.userPage);
+}
+
+// The values of the file are applied, but never its Bypass: a preset does not switch the plug-in off.
+TEST_F(UserPresetChosenTest, ImportAppliesTheValuesAndAddsTheFileToTheLibrary) {
+    ParamSet file = controller->currentValues();
+    file[drive] = 0.9;
+    file[tone] = 0.25;
+    file[bypass] = 1.0;
+    const fs::path chosen = root / "elsewhere" / "Dark Edge.vantorixpreset";
+    ASSERT_TRUE(saveUserPreset(chosen, file, false));
+
+    struct Case {
+        bool withLibrary;
+        std::u16string note;
+    };
+    for (const Case& c :
+         {Case{true, u"Added to User presets"}, Case{false, u"Loaded, but could not add to User"}}) {
+        setValues(*controller, {{drive, 0.1}, {tone, 0.5}});
+        input.userPresetChosen(false, chosen, c.withLibrary ? library : fs::path{});
+        EXPECT_EQ(state.note, c.note);
+        EXPECT_NEAR(value(drive), 0.9, 1e-6);
+        EXPECT_NEAR(value(tone), 0.25, 1e-6);
+        EXPECT_EQ(value(bypass), 0.0);
+        EXPECT_EQ(controller->title(), u"Dark Edge");
+    }
+    EXPECT_EQ(libraryFiles(), std::vector<fs::path>{"Dark Edge.vantorixpreset"});
+}
+
+}  // namespace
+}  // namespace saturate::test
