@@ -82,7 +82,9 @@ void segmentsBaseline(const Segments& g) noexcept { segmentsScalar(g, 0); }
 // Eight samples per step, the same operations as segmentsAvx2. GCC 12's own AVX-512 intrinsics
 // start from an "undefined" register that its flow analysis reports as maybe uninitialized.
 #pragma GCC diagnostic push
+#if !defined(__clang__)  // GCC's own warning; clang has no such group
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 [[gnu::target("avx512f")]] void segmentsAvx512(const Segments& g) noexcept {
     const __m512d zero = _mm512_setzero_pd(), negativeGain = _mm512_set1_pd(g.negativeGain);
     const __m512d bias = _mm512_set1_pd(g.bias), kneeSquared = _mm512_set1_pd(g.kneeSquared);
