@@ -41,18 +41,30 @@ double finiteOrZero(double x) noexcept { return std::isfinite(x) ? x : 0.0; }
 // Both lanes' values of one stage, computed together.
 using Pair = double __attribute__((vector_size(16)));
 
+// A filter state below the smallest normal double becomes 0 at the end of each run: decaying
+// towards silence it would otherwise settle on a subnormal for good (x - c x rounds back to x), and
+// arithmetic on subnormals costs many times the normal. The difference stays below 2.3e-308.
 constexpr double smallestNormal = std::numeric_limits<double>::min();
 
 double flushed(double x) noexcept { return std::abs(x) < smallestNormal ? 0.0 : x; }
-Pair flushed(Pair x) noexcept { return x < smallestNormal && x > -smallestNormal ? Pair{} : x; }
 
-// One step of a one-pole low-pass. A state below the smallest normal double becomes 0: decaying
-// towards silence it would otherwise settle on a subnormal for good (x - c x rounds back to x), and
-// arithmetic on subnormals costs many times the normal. The difference stays below 2.3e-308.
+// One step of a one-pole low-pass.
 template <class V>
 void lowPass(V& state, double coefficient, V x) noexcept {
-    state = flushed(state + coefficient * (x - state));
+    state = state + coefficient * (x - state);
 }
+
+// A value of one lane (double) or both (a pair), from the lanes' values, and lane c's part of it.
+template <class V>
+V of(double first, double second) noexcept {
+    if constexpr (std::is_same_v<V, double>) {
+        return first;
+    } else {
+        return V{first, second};
+    }
+}
+double part(double v, int) noexcept { return v; }
+double part(Pair v, int c) noexcept { return v[c]; }
 
 // lerp for one lane or both: a + t (b - a), exactly b at t = 1.
 template <class V>
@@ -68,6 +80,9 @@ struct Engine::FrameControls {
     double lowMix, midMix, highMix;
     bool bandsWeighted;
     double cutCoef[2], cutEnable[2];
+};
+
+struct Engine::FramePaths {
     int oldPath, newPath;  // equal when one path runs
     double mix;            // of the new path
     bool resetNewPath;     // a switch starts at this frame: the new path starts from silence
@@ -76,9 +91,16 @@ struct Engine::FrameControls {
 
 struct Engine::Run {
     std::size_t count;
-    FrameControls controls[Lane::maxRun];
+    bool steady;  // no ramp moves: every frame has the controls, drive and weights of the first
+    FrameControls controls[Lane::maxRun];  // only the first when steady
+    FramePaths paths[Lane::maxRun];
     double drive[Lane::maxRun];
     VoicingWeights weights[Lane::maxRun];
+
+    template <bool steadyRun>
+    const FrameControls& at(std::size_t f) const noexcept {
+        return controls[steadyRun ? 0 : f];
+    }
 };
 
 // The exponentials are recomputed only when one of their ramps has moved.
@@ -168,7 +190,7 @@ void Engine::retuneCut(int which, bool immediate) noexcept {
 }
 
 // Decides which paths run this frame: steady, settling (new path unheard), or fading to the new path.
-void Engine::chooseQuality(FrameControls& k) noexcept {
+void Engine::chooseQuality(FramePaths& k) noexcept {
     k.oldPath = k.newPath = quality;
     k.mix = 0.0;
     k.resetNewPath = false;
@@ -193,29 +215,39 @@ void Engine::chooseQuality(FrameControls& k) noexcept {
     }
 }
 
-// Dry delay, Low Guard and the residual of every frame of a run.
-void Engine::runLane(Lane& lane, const Frame* input, int channel, Run& run, double* residual,
-                     double* dry) noexcept {
-    const std::size_t count = run.count;
-    float shaperInput[Lane::maxRun];
-    for (std::size_t f = 0; f < count; ++f) {
-        const FrameControls& k = run.controls[f];
-        const double x = finiteOrZero(input[f][channel]);
-        dry[f] = lane.dryDelay[k.dryIndex];
-        lane.dryDelay[k.dryIndex] = x;
-        const double xc = std::clamp(x, -maxShaperInput, maxShaperInput);
-        lowPass(lane.guardState, guardCoef, xc);
-        shaperInput[f] = static_cast<float>(xc - k.lowGuard * lane.guardState);
+// Dry delay and Low Guard of every frame of a run, for one lane (double) or both (a pair).
+template <class V>
+void Engine::front(const Frame* input, const Run& run, float (*shaperInput)[Lane::maxRun],
+                   double (*dry)[Lane::maxRun]) noexcept {
+    constexpr int laneCount = std::is_same_v<V, double> ? 1 : 2;
+    V guard = of<V>(lanes[0].guardState, lanes[1].guardState);
+    for (std::size_t f = 0; f < run.count; ++f) {
+        const std::uint32_t at = run.paths[f].dryIndex;
+        double xc[2] = {};
+        for (int c = 0; c < laneCount; ++c) {
+            const double x = finiteOrZero(input[f][c]);
+            dry[c][f] = lanes[c].dryDelay[at];
+            lanes[c].dryDelay[at] = x;
+            xc[c] = std::clamp(x, -maxShaperInput, maxShaperInput);
+        }
+        const V x = of<V>(xc[0], xc[1]);
+        lowPass(guard, guardCoef, x);
+        const V shaped = x - run.controls[run.steady ? 0 : f].lowGuard * guard;
+        for (int c = 0; c < laneCount; ++c) shaperInput[c][f] = static_cast<float>(part(shaped, c));
     }
+    for (int c = 0; c < laneCount; ++c) lanes[c].guardState = flushed(part(guard, c));
+}
 
-    // Frames that run the same paths go through them together; a switch that starts clears the
-    // new path first.
+// The residual of every frame of a run through the lane's paths. Frames that run the same paths go
+// through them together; a switch that starts clears the new path first.
+void Engine::residuals(Lane& lane, const Run& run, const float* shaperInput, double* residual) noexcept {
+    const std::size_t count = run.count;
     float oldResidual[Lane::maxRun], newResidual[Lane::maxRun];
     for (std::size_t first = 0, end = 0; first < count; first = end) {
-        const FrameControls& k = run.controls[first];
+        const FramePaths& k = run.paths[first];
         end = first + 1;
-        while (end < count && run.controls[end].oldPath == k.oldPath &&
-               run.controls[end].newPath == k.newPath && !run.controls[end].resetNewPath)
+        while (end < count && run.paths[end].oldPath == k.oldPath && run.paths[end].newPath == k.newPath &&
+               !run.paths[end].resetNewPath)
             ++end;
         if (k.resetNewPath) lane.resetPath(k.newPath, sampleRate);
         const std::size_t n = end - first;
@@ -227,104 +259,76 @@ void Engine::runLane(Lane& lane, const Frame* input, int channel, Run& run, doub
     }
 
     for (std::size_t f = 0; f < count; ++f) {
-        const FrameControls& k = run.controls[f];
+        const FramePaths& k = run.paths[f];
         residual[f] = oldResidual[f];
         if (k.newPath != k.oldPath) residual[f] = lerp(residual[f], newResidual[f], k.mix);
     }
 }
 
-template <>
-struct Engine::Tail<double> {
-    double tape, tone, lowSplit[2], highSplit[2], lowCut, highCut;
-    static Tail load(const Lane& l) noexcept {
-        return {
-            l.tapeState,   l.toneState,   {l.lowSplit[0], l.lowSplit[1]}, {l.highSplit[0], l.highSplit[1]},
-            l.lowCutState, l.highCutState};
-    }
-    void store(Lane& l) const noexcept {
-        l.tapeState = tape;
-        l.toneState = tone;
-        l.lowSplit = {lowSplit[0], lowSplit[1]};
-        l.highSplit = {highSplit[0], highSplit[1]};
-        l.lowCutState = lowCut;
-        l.highCutState = highCut;
-    }
-};
-
-template <>
-struct Engine::Tail<Pair> {
-    Pair tape, tone, lowSplit[2], highSplit[2], lowCut, highCut;
-    static Tail load(const Lane& a, const Lane& b) noexcept {
-        return {Pair{a.tapeState, b.tapeState},
-                Pair{a.toneState, b.toneState},
-                {Pair{a.lowSplit[0], b.lowSplit[0]}, Pair{a.lowSplit[1], b.lowSplit[1]}},
-                {Pair{a.highSplit[0], b.highSplit[0]}, Pair{a.highSplit[1], b.highSplit[1]}},
-                Pair{a.lowCutState, b.lowCutState},
-                Pair{a.highCutState, b.highCutState}};
-    }
-    void store(Lane& a, Lane& b) const noexcept {
-        const Tail<double> left{
-            tape[0],   tone[0],   {lowSplit[0][0], lowSplit[1][0]}, {highSplit[0][0], highSplit[1][0]},
-            lowCut[0], highCut[0]};
-        const Tail<double> right{
-            tape[1],   tone[1],   {lowSplit[0][1], lowSplit[1][1]}, {highSplit[0][1], highSplit[1][1]},
-            lowCut[1], highCut[1]};
-        left.store(a);
-        right.store(b);
-    }
-};
-
-// Tape darkening, Tone, the band weights, the cuts and the output mix of one frame, for one lane
-// (double) or both at once (a pair: the same operations lane by lane).
 template <class V>
-void Engine::finish(Tail<V>& t, V r, V dry, double tapeWeight, const FrameControls& k, V& y,
-                    V& added) const noexcept {
-    lowPass(t.tape, tapeCoef, r);
-    r = mix(r, t.tape, 0.66 * tapeWeight);
-    lowPass(t.tone, toneCoef, r);
-    V u = (r + (2.0 * k.tone - 1.0) * 0.82 * (r - t.tone)) * k.fadeIn * k.boost;
+struct Engine::Tail {
+    V tape, tone, lowSplit[2], highSplit[2], lowCut, highCut;
 
-    lowPass(t.lowSplit[0], lowSplitCoef, u);
-    lowPass(t.lowSplit[1], lowSplitCoef, t.lowSplit[0]);
-    lowPass(t.highSplit[0], highSplitCoef, u);
-    lowPass(t.highSplit[1], highSplitCoef, t.highSplit[0]);
-    if (k.bandsWeighted) {
-        const V low = t.lowSplit[1], high = u - t.highSplit[1];
-        u = k.midMix * u + (k.lowMix - k.midMix) * low + (k.highMix - k.midMix) * high;
+    static Tail load(const std::array<Lane, 2>& lanes) noexcept {
+        const Lane &a = lanes[0], &b = lanes[1];
+        return {of<V>(a.tapeState, b.tapeState),
+                of<V>(a.toneState, b.toneState),
+                {of<V>(a.lowSplit[0], b.lowSplit[0]), of<V>(a.lowSplit[1], b.lowSplit[1])},
+                {of<V>(a.highSplit[0], b.highSplit[0]), of<V>(a.highSplit[1], b.highSplit[1])},
+                of<V>(a.lowCutState, b.lowCutState),
+                of<V>(a.highCutState, b.highCutState)};
     }
-
-    lowPass(t.lowCut, k.cutCoef[0], u);
-    const V h = u - k.cutEnable[0] * t.lowCut;
-    lowPass(t.highCut, k.cutCoef[1], h);
-    const V v = mix(h, t.highCut, k.cutEnable[1]);
-
-    y = mix(k.compensation * k.output * mix(dry, dry + v, k.wet), dry, k.bypass);
-    added = v * k.wet * (1.0 - k.bypass);
-}
-
-template <class V>
-void Engine::finishRun(const Run& run, const double (*residual)[Lane::maxRun],
-                       const double (*dry)[Lane::maxRun], double (*y)[Lane::maxRun],
-                       double (*added)[Lane::maxRun]) noexcept {
-    if constexpr (std::is_same_v<V, double>) {
-        Tail<double> tail = Tail<double>::load(lanes[0]);
-        for (std::size_t f = 0; f < run.count; ++f)
-            finish(tail, residual[0][f], dry[0][f], run.weights[f][tapeVoicing], run.controls[f], y[0][f],
-                   added[0][f]);
-        tail.store(lanes[0]);
-    } else {
-        Tail<Pair> tail = Tail<Pair>::load(lanes[0], lanes[1]);
-        for (std::size_t f = 0; f < run.count; ++f) {
-            Pair out, sum;
-            finish(tail, Pair{residual[0][f], residual[1][f]}, Pair{dry[0][f], dry[1][f]},
-                   run.weights[f][tapeVoicing], run.controls[f], out, sum);
-            y[0][f] = out[0];
-            y[1][f] = out[1];
-            added[0][f] = sum[0];
-            added[1][f] = sum[1];
+    void store(std::array<Lane, 2>& lanes) const noexcept {
+        for (int c = 0; c < width; ++c) {
+            Lane& l = lanes[c];
+            l.tapeState = flushed(part(tape, c));
+            l.toneState = flushed(part(tone, c));
+            l.lowSplit = {flushed(part(lowSplit[0], c)), flushed(part(lowSplit[1], c))};
+            l.highSplit = {flushed(part(highSplit[0], c)), flushed(part(highSplit[1], c))};
+            l.lowCutState = flushed(part(lowCut, c));
+            l.highCutState = flushed(part(highCut, c));
         }
-        tail.store(lanes[0], lanes[1]);
     }
+    static constexpr int width = std::is_same_v<V, double> ? 1 : 2;
+};
+
+// Tape darkening, Tone, the band weights, the cuts and the output mix of a run, for one lane
+// (double) or both at once (a pair: the same operations lane by lane). Each stage takes the whole
+// run before the next, so that every recursion runs at its own pace.
+template <class V, bool steady>
+void Engine::finishRun(const Run& run, const V* residual, const V* dry, V* y, V* added) noexcept {
+    Tail<V> t = Tail<V>::load(lanes);
+    const std::size_t count = run.count;
+    V u[Lane::maxRun];
+    for (std::size_t f = 0; f < count; ++f) {
+        const FrameControls& k = run.at<steady>(f);
+        V r = residual[f];
+        lowPass(t.tape, tapeCoef, r);
+        r = mix(r, t.tape, 0.66 * run.weights[f][tapeVoicing]);
+        lowPass(t.tone, toneCoef, r);
+        u[f] = (r + (2.0 * k.tone - 1.0) * 0.82 * (r - t.tone)) * k.fadeIn * k.boost;
+    }
+    for (std::size_t f = 0; f < count; ++f) {
+        const FrameControls& k = run.at<steady>(f);
+        lowPass(t.lowSplit[0], lowSplitCoef, u[f]);
+        lowPass(t.lowSplit[1], lowSplitCoef, t.lowSplit[0]);
+        lowPass(t.highSplit[0], highSplitCoef, u[f]);
+        lowPass(t.highSplit[1], highSplitCoef, t.highSplit[0]);
+        if (k.bandsWeighted) {
+            const V low = t.lowSplit[1], high = u[f] - t.highSplit[1];
+            u[f] = k.midMix * u[f] + (k.lowMix - k.midMix) * low + (k.highMix - k.midMix) * high;
+        }
+    }
+    for (std::size_t f = 0; f < count; ++f) {
+        const FrameControls& k = run.at<steady>(f);
+        lowPass(t.lowCut, k.cutCoef[0], u[f]);
+        const V h = u[f] - k.cutEnable[0] * t.lowCut;
+        lowPass(t.highCut, k.cutCoef[1], h);
+        const V v = mix(h, t.highCut, k.cutEnable[1]);
+        y[f] = mix(k.compensation * k.output * mix(dry[f], dry[f] + v, k.wet), dry[f], k.bypass);
+        added[f] = v * k.wet * (1.0 - k.bypass);
+    }
+    t.store(lanes);
 }
 
 void Engine::finishFrame(bool twoPaths) noexcept {
@@ -375,7 +379,7 @@ bool Engine::ramping() const noexcept {
     return moving(paramRamps) || moving(voiceRamps) || moving(cutCoef) || moving(cutEnable);
 }
 
-void Engine::pathsOf(FrameControls& k) noexcept {
+void Engine::pathsOf(FramePaths& k) noexcept {
     chooseQuality(k);
     k.dryIndex = dryIndex;
     finishFrame(k.newPath != k.oldPath);
@@ -386,31 +390,51 @@ void Engine::processRun(const Frame* input, Frame* output, Frame* dryOut, std::s
     Run run;
     run.count = count;
     // Once no ramp moves, every further frame has the values of the first.
-    bool steady = false;
-    for (std::size_t f = 0; f < count; ++f) {
-        if (steady) {
-            run.controls[f] = run.controls[0];
+    controlsOf(run.controls[0], run.drive[0], run.weights[0]);
+    run.steady = !ramping();
+    for (std::size_t f = 1; f < count; ++f) {
+        if (run.steady) {
             run.drive[f] = run.drive[0];
             run.weights[f] = run.weights[0];
         } else {
             controlsOf(run.controls[f], run.drive[f], run.weights[f]);
-            steady = f == 0 && !ramping();
         }
-        pathsOf(run.controls[f]);
     }
+    for (std::size_t f = 0; f < count; ++f) pathsOf(run.paths[f]);
 
     const int laneCount = stereo ? 2 : 1;
+    float shaperInput[2][Lane::maxRun];
     double residual[2][Lane::maxRun], dryRun[2][Lane::maxRun];
-    for (int c = 0; c < laneCount; ++c) runLane(lanes[c], input, c, run, residual[c], dryRun[c]);
+    if (stereo)
+        front<Pair>(input, run, shaperInput, dryRun);
+    else
+        front<double>(input, run, shaperInput, dryRun);
+    for (int c = 0; c < laneCount; ++c) residuals(lanes[c], run, shaperInput[c], residual[c]);
     if (!stereo)  // an idle lane is still cleared for a new path, as if it had run
         for (std::size_t f = 0; f < count; ++f)
-            if (run.controls[f].resetNewPath) lanes[1].resetPath(run.controls[f].newPath, sampleRate);
+            if (run.paths[f].resetNewPath) lanes[1].resetPath(run.paths[f].newPath, sampleRate);
 
     double y[2][Lane::maxRun], added[2][Lane::maxRun];
+    auto finishAll = [&]<class V>() {
+        V r[Lane::maxRun], d[Lane::maxRun], out[Lane::maxRun], sum[Lane::maxRun];
+        for (std::size_t f = 0; f < count; ++f) {
+            r[f] = of<V>(residual[0][f], residual[1][f]);
+            d[f] = of<V>(dryRun[0][f], dryRun[1][f]);
+        }
+        if (run.steady)
+            finishRun<V, true>(run, r, d, out, sum);
+        else
+            finishRun<V, false>(run, r, d, out, sum);
+        for (std::size_t f = 0; f < count; ++f)
+            for (int c = 0; c < laneCount; ++c) {
+                y[c][f] = part(out[f], c);
+                added[c][f] = part(sum[f], c);
+            }
+    };
     if (stereo)
-        finishRun<Pair>(run, residual, dryRun, y, added);
+        finishAll.template operator()<Pair>();
     else
-        finishRun<double>(run, residual, dryRun, y, added);
+        finishAll.template operator()<double>();
 
     for (std::size_t f = 0; f < count; ++f) {
         Frame out{}, dry{};

@@ -68,23 +68,22 @@ private:
     };
 
     struct FrameControls;  // everything one frame's lanes share
+    struct FramePaths;     // the oversampling paths of one frame, and its place in the dry delay
     struct Run;            // the controls of a run of frames
     void controlsOf(FrameControls& k, double& drive, VoicingWeights& weights) noexcept;
-    void pathsOf(FrameControls& k) noexcept;  // the oversampling paths of the frame; advances a switch
+    void pathsOf(FramePaths& paths) noexcept;  // advances a switch
     bool ramping() const noexcept;
-    void runLane(Lane& lane, const Frame* input, int channel, Run& run, double* residual,
-                 double* dry) noexcept;
+    template <class V>
+    void front(const Frame* input, const Run& run, float (*shaperInput)[Lane::maxRun],
+               double (*dry)[Lane::maxRun]) noexcept;
+    void residuals(Lane& lane, const Run& run, const float* shaperInput, double* residual) noexcept;
     template <class V>
     struct Tail;  // the filter states after the shaper, of one lane (double) or both (a pair)
-    template <class V>
-    void finish(Tail<V>& tail, V r, V dry, double tapeWeight, const FrameControls& k, V& y,
-                V& added) const noexcept;
-    template <class V>
-    void finishRun(const Run& run, const double (*residual)[Lane::maxRun], const double (*dry)[Lane::maxRun],
-                   double (*y)[Lane::maxRun], double (*added)[Lane::maxRun]) noexcept;
+    template <class V, bool steady>
+    void finishRun(const Run& run, const V* residual, const V* dry, V* y, V* added) noexcept;
     void processRun(const Frame* input, Frame* output, Frame* dry, std::size_t count, bool stereo,
                     VoiceMeter* meter) noexcept;
-    void chooseQuality(FrameControls& k) noexcept;
+    void chooseQuality(FramePaths& paths) noexcept;
     void finishFrame(bool twoPaths) noexcept;
     static void hold(float& held, double value, float decay) noexcept;
 

@@ -3,6 +3,8 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <cmath>
 #include <numbers>
 
@@ -189,18 +191,118 @@ void Shape::segmentsOf(int i, std::size_t from, std::size_t to, const double* dr
     seg.s = s[count];
 }
 
+// The body of run(), compiled once per instruction set below: its loops over samples vectorise,
+// each sample keeping the scalar order of operations.
+struct Shape::Kernels {
+    [[gnu::always_inline]] static inline void run(Shape& shape, const float* x, std::size_t count,
+                                                  unsigned shift, const double* drive,
+                                                  const VoicingWeights* weights, float* out) noexcept;
+    static void runBaseline(Shape& s, const float* x, std::size_t count, unsigned shift, const double* drive,
+                            const VoicingWeights* weights, float* out) noexcept {
+        run(s, x, count, shift, drive, weights, out);
+    }
+    [[gnu::target("avx2")]] static void runAvx2(Shape& s, const float* x, std::size_t count, unsigned shift,
+                                                const double* drive, const VoicingWeights* weights,
+                                                float* out) noexcept {
+        run(s, x, count, shift, drive, weights, out);
+    }
+    [[gnu::target("avx512f")]] static void runAvx512(Shape& s, const float* x, std::size_t count,
+                                                     unsigned shift, const double* drive,
+                                                     const VoicingWeights* weights, float* out) noexcept {
+        run(s, x, count, shift, drive, weights, out);
+    }
+};
+
+namespace {
+
+using RunKernel = void (*)(Shape&, const float*, std::size_t, unsigned, const double*, const VoicingWeights*,
+                           float*) noexcept;
+
+RunKernel pickRunKernel() noexcept {
+    switch (hostIsa()) {
+    case Isa::avx512:
+        return Shape::Kernels::runAvx512;
+    case Isa::avx2:
+        return Shape::Kernels::runAvx2;
+    default:
+        return Shape::Kernels::runBaseline;
+    }
+}
+
+const RunKernel runKernel = pickRunKernel();
+
+}  // namespace
+
 void Shape::run(const float* x, std::size_t count, unsigned shift, const double* drive,
                 const VoicingWeights* weights, float* out) noexcept {
-    if (count == 0) return;
+    if (count > 0) runKernel(*this, x, count, shift, drive, weights, out);
+}
+
+// The blockers over a run: out[n] = g (x[n] - x[n - 1]) + a out[n - 1], any |out| below the
+// smallest normal float taken as 0. The differences are formed for the whole run first; the
+// recursions then run side by side in the lanes of one vector and without the test, which changes
+// nothing unless some out[n] falls in the flushed range (other than +0): only then is that
+// blocker's run done again with the test at every step.
+[[gnu::always_inline]] inline void Shape::DcBlocker::runs(float* const* samples, DcBlocker* const* blockers,
+                                                          std::size_t chains, std::size_t count) noexcept {
+    using Lanes = double __attribute__((vector_size(32)));
+    using Bits = std::uint64_t __attribute__((vector_size(32)));
+    using Mask = std::int64_t __attribute__((vector_size(32)));
+    static_assert(biasedVoicings.size() <= 4);
+    Lanes y[maxRun];  // the differences, then the outputs
+    Lanes a{}, state{};
+    for (std::size_t b = 0; b < chains; ++b) {
+        const DcBlocker& k = *blockers[b];
+        double x[maxRun + 1], difference[maxRun];
+        x[0] = k.input;
+        for (std::size_t n = 0; n < count; ++n) x[n + 1] = samples[b][n];
+        for (std::size_t n = 0; n < count; ++n) difference[n] = k.g * (x[n + 1] - x[n]);
+        for (std::size_t n = 0; n < count; ++n) y[n][b] = difference[n];
+        a[b] = k.a;
+        state[b] = k.output;
+    }
+    for (std::size_t b = chains; b < 4; ++b)
+        for (std::size_t n = 0; n < count; ++n) y[n][b] = 0.0;
+
+    constexpr std::uint64_t flushedBelow = std::bit_cast<std::uint64_t>(smallestNormalFloat);
+    constexpr std::uint64_t magnitude = ~(std::uint64_t{1} << 63);
+    Mask flushes{};
+    for (std::size_t n = 0; n < count; ++n) {
+        y[n] = state = y[n] + a * state;
+        Bits bits;
+        std::memcpy(&bits, &state, sizeof bits);
+        flushes |= ((bits & magnitude) < flushedBelow) & (bits != 0);
+    }
+
+    for (std::size_t b = 0; b < chains; ++b) {
+        DcBlocker& k = *blockers[b];
+        if (flushes[b] != 0) {
+            double o = k.output, previous = k.input;
+            for (std::size_t n = 0; n < count; ++n) {
+                const double x = samples[b][n];
+                o = k.g * (x - previous) + k.a * o;
+                previous = x;
+                if (std::abs(o) < smallestNormalFloat) o = 0.0;
+                y[n][b] = o;
+            }
+        }
+        k.input = samples[b][count - 1];
+        k.output = y[count - 1][b];
+        for (std::size_t n = 0; n < count; ++n) samples[b][n] = static_cast<float>(y[n][b]);
+    }
+}
+
+void Shape::Kernels::run(Shape& shape, const float* x, std::size_t count, unsigned shift, const double* drive,
+                         const VoicingWeights* weights, float* out) noexcept {
     double input[maxRun + 1], driven[maxRun], halfSampleLate[maxRun], sum[maxRun];
-    input[0] = previousInput;
+    input[0] = shape.previousInput;
     for (std::size_t n = 0; n < count; ++n) input[n + 1] = x[n];
     for (std::size_t n = 0; n < count; ++n) {
         halfSampleLate[n] = (input[n] + input[n + 1]) / 2.0;
         driven[n] = drive[n >> shift] * input[n + 1];
         sum[n] = 0.0;
     }
-    previousInput = input[count];
+    shape.previousInput = input[count];
 
     // Each voicing's shaped samples where it runs: biased voicings always, the others where their
     // weight (set per frame) is not zero; 0 where it does not run.
@@ -218,32 +320,32 @@ void Shape::run(const float* x, std::size_t count, unsigned shift, const double*
             if (!on(n)) {
                 end = std::min(end, count);
                 std::fill(shaped[i] + n, shaped[i] + end, 0.0f);
-                active[i] = false;
+                shape.active[i] = false;
                 n = end;
                 continue;
             }
             while (end < count && on(end)) end += perFrame;
             end = std::min(end, count);
-            if (!biased && !active[i]) seed(i, n == 0 ? previousDriven : driven[n - 1]);
-            segmentsOf(i, n, end, driven, shaped[i]);
-            active[i] = runs[i] = true;
+            if (!biased && !shape.active[i]) shape.seed(i, n == 0 ? shape.previousDriven : driven[n - 1]);
+            shape.segmentsOf(i, n, end, driven, shaped[i]);
+            shape.active[i] = runs[i] = true;
             n = end;
         }
     }
 
-    // The biased voicings lose their DC offset and pass their blockers, the recursions side by side
-    // in local copies.
-    std::array<DcBlocker, biasedVoicings.size()> blocker;
-    for (std::size_t b = 0; b < blocker.size(); ++b) blocker[b] = blockers[biasedVoicings[b]];
-    for (std::size_t n = 0; n < count; ++n) {
-        for (std::size_t b = 0; b < blocker.size(); ++b) {
-            const int i = biasedVoicings[b];
-            float& c = shaped[i][n];
-            c = static_cast<float>(static_cast<double>(c) - dcOffsets[i]);
-            if (blocker[b].a != 1.0) c = static_cast<float>(blocker[b].run(c));
-        }
+    // The biased voicings lose their DC offset and pass their blockers.
+    float* blocked[biasedVoicings.size()];
+    DcBlocker* blockers[biasedVoicings.size()];
+    std::size_t chains = 0;
+    for (const int i : biasedVoicings) {
+        const double offset = shape.dcOffsets[i];
+        for (std::size_t n = 0; n < count; ++n)
+            shaped[i][n] = static_cast<float>(static_cast<double>(shaped[i][n]) - offset);
+        if (shape.blockers[i].a == 1.0) continue;
+        blocked[chains] = shaped[i];
+        blockers[chains++] = &shape.blockers[i];
     }
-    for (std::size_t b = 0; b < blocker.size(); ++b) blockers[biasedVoicings[b]] = blocker[b];
+    DcBlocker::runs(blocked, blockers, chains, count);
 
     // In voicing order. A sample where the voicing is silent adds (0 - m) * 0, a zero of either sign,
     // which leaves the sum as it is: the sum starts at +0 and so is never -0.
@@ -258,7 +360,7 @@ void Shape::run(const float* x, std::size_t count, unsigned shift, const double*
             for (std::size_t n = 0; n < count; ++n) sum[n] += (shaped[i][n] - halfSampleLate[n]) * weight[n];
         }
     }
-    previousDriven = driven[count - 1];
+    shape.previousDriven = driven[count - 1];
     for (std::size_t n = 0; n < count; ++n) out[n] = static_cast<float>(sum[n]);
 }
 

@@ -37,6 +37,8 @@ public:
     // DC offset f_k(bias) removed from a biased voicing; 0 for unbiased ones.
     float dcOffset(int voicing) const noexcept { return dcOffsets[voicing]; }
 
+    struct Kernels;  // run() for each instruction set
+
 private:
     struct Segment {  // end point of the previous segment of one voicing
         double knee = 0.0, kneeSquared = 0.0;
@@ -45,13 +47,9 @@ private:
     };
     struct DcBlocker {  // one-pole high-pass; a == 1 means not set
         double a = 1.0, g = 0.0, input = 0.0, output = 0.0;
-        double run(double x) noexcept {
-            double out = g * (x - input) + a * output;
-            input = x;
-            if (std::abs(out) < smallestNormalFloat) out = 0.0;  // keep the recursion out of subnormals
-            output = out;
-            return out;
-        }
+        // Runs chains (<= 3) blockers over count samples each, in place, side by side.
+        static void runs(float* const* samples, DcBlocker* const* blockers, std::size_t chains,
+                         std::size_t count) noexcept;
         static constexpr double smallestNormalFloat = 1.1754943508222875e-38;
     };
 
