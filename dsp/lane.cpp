@@ -76,7 +76,7 @@ void Lane::residuals(int path, const float* samples, std::size_t count, const do
         run8x(samples, count, drive, weights, out);
         break;
     }
-    for (std::size_t n = 0; n < count; ++n) out[n] = shapes[path].delay(out[n], compensation[path]);
+    shapes[path].delay(out, count, compensation[path]);
 }
 
 void Lane::resetPath(int path, double sampleRate) noexcept {

@@ -317,9 +317,9 @@ void Shape::Kernels::run(Shape& shape, const float* x, std::size_t count, unsign
         auto on = [&](std::size_t n) { return biased || weights[n >> shift][i] != 0.0; };
         for (std::size_t n = 0; n < count;) {
             std::size_t end = steady ? count : n + perFrame;
-            if (!on(n)) {
+            if (!on(n)) {  // a voicing off for the whole run is not read at all
                 end = std::min(end, count);
-                std::fill(shaped[i] + n, shaped[i] + end, 0.0f);
+                if (!steady) std::fill(shaped[i] + n, shaped[i] + end, 0.0f);
                 shape.active[i] = false;
                 n = end;
                 continue;
@@ -352,7 +352,9 @@ void Shape::Kernels::run(Shape& shape, const float* x, std::size_t count, unsign
     for (int i = 0; i < voicingCount; ++i) {
         if (!runs[i]) continue;
         if (steady) {
+            // A weight of 0 adds only zeros to the finite sums, which changes no bit.
             const double w = weights[0][i];
+            if (w == 0.0) continue;
             for (std::size_t n = 0; n < count; ++n) sum[n] += (shaped[i][n] - halfSampleLate[n]) * w;
         } else {
             double weight[maxRun];
@@ -365,11 +367,19 @@ void Shape::Kernels::run(Shape& shape, const float* x, std::size_t count, unsign
 }
 
 float Shape::delay(float x, unsigned length) noexcept {
-    if (length == 0) return x;
-    const float out = delayLine[delayIndex];
-    delayLine[delayIndex] = x;
-    delayIndex = delayIndex + 1 == length ? 0 : delayIndex + 1;
-    return out;
+    delay(&x, 1, length);
+    return x;
+}
+
+void Shape::delay(float* samples, std::size_t count, unsigned length) noexcept {
+    if (length == 0) return;
+    while (count > 0) {
+        const std::size_t n = std::min<std::size_t>(count, length - delayIndex);
+        std::swap_ranges(samples, samples + n, delayLine.begin() + delayIndex);
+        delayIndex = delayIndex + n == length ? 0 : static_cast<unsigned>(delayIndex + n);
+        samples += n;
+        count -= n;
+    }
 }
 
 }  // namespace saturate

@@ -33,6 +33,8 @@ public:
 
     // Returns the value written `length` calls earlier (length <= maxDelay; 0 passes x through).
     float delay(float x, unsigned length) noexcept;
+    // The same for count samples in place.
+    void delay(float* samples, std::size_t count, unsigned length) noexcept;
 
     // DC offset f_k(bias) removed from a biased voicing; 0 for unbiased ones.
     float dcOffset(int voicing) const noexcept { return dcOffsets[voicing]; }

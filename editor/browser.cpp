@@ -16,11 +16,6 @@ namespace {
 constexpr int pageSize = 18;
 constexpr int actions = 4;
 
-bool has(const motion::ui::RectF& r, int x, int y) noexcept {
-    const auto fx = static_cast<float>(x), fy = static_cast<float>(y);
-    return fx >= r.x && fx < r.x + r.width && fy >= r.y && fy < r.y + r.height;
-}
-
 }  // namespace
 
 // The file name without its extension, cut to `limit` characters with an ellipsis.

@@ -20,11 +20,6 @@ constexpr double cutDragStep = 0.016, cutDragFineStep = 0.002;
 
 constexpr double wheelStep = 0.024, cutWheelStep = 0.06;
 
-bool has(const motion::ui::RectF& r, int x, int y) noexcept {
-    const auto fx = static_cast<float>(x), fy = static_cast<float>(y);
-    return fx >= r.x && fx < r.x + r.width && fy >= r.y && fy < r.y + r.height;
-}
-
 bool isCut(int id) noexcept { return id == lowCutFrequency || id == highCutFrequency; }
 
 }  // namespace
@@ -241,8 +236,7 @@ void Input::leave() noexcept {
 bool Input::wheelAt(int id, double notches) noexcept {
     if (state.colourMenu || state.presetsOpen || state.menuControl >= 0) return false;
     if (isCut(id) || id == cutTargetSelector || isCut(state.focus)) {
-        const int cut =
-            std::round(2.0 * normal(value(cutoffEditTarget))) == 1.0 ? highCutFrequency : lowCutFrequency;
+        const int cut = cutoffParam();
         state.focus = cut;
         double base = value(cut);
         if (base < 0.025 && notches > 0) base = cutoffValue(cut, cut == lowCutFrequency ? 80.0 : 12000.0);

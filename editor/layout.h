@@ -59,6 +59,12 @@ constexpr motion::ui::RectF bounds(int id) noexcept {
     return id >= 0 && id < static_cast<int>(controlRects.size()) ? controlRects[id] : controlRects[bypass];
 }
 
+// Whether the pixel (x, y) in base units lies in r: left and top edges in, right and bottom out.
+constexpr bool has(const motion::ui::RectF& r, int x, int y) noexcept {
+    const auto fx = static_cast<float>(x), fy = static_cast<float>(y);
+    return fx >= r.x && fx < r.x + r.width && fy >= r.y && fy < r.y + r.height;
+}
+
 // The parameter behind the centre knob for each scope, and the scope selector's labels.
 inline constexpr std::array<int, 4> mixParams{boost, lowMix, midMix, highMix};
 inline constexpr std::array<std::u16string_view, 4> scopeLabels{u"Boost", u"Low", u"Mid", u"High"};

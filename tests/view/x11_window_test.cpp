@@ -441,7 +441,7 @@ protected:
         settle();
     }
     void TearDown() override {
-        XTestFakeButtonEvent(display, 1, False, CurrentTime);  // nothing stays pressed for the next test
+        if (display) XTestFakeButtonEvent(display, 1, False, CurrentTime);  // nothing stays pressed
         if (controller) controller->setComponentHandler(nullptr);
         X11ViewTest::TearDown();
     }

@@ -2,6 +2,8 @@
 // and what is accepted. main() prints it and exits with the code it carries.
 #pragma once
 
+#include <cstdio>
+#include <exception>
 #include <stdexcept>
 #include <string>
 
@@ -20,5 +22,22 @@ public:
 private:
     int code;
 };
+
+// A tool's main(): runs the command and turns what it throws into "program: message" on standard
+// error and the exit code.
+template <class Command>
+int reportingFailures(const char* program, Command command) noexcept {
+    try {
+        return command();
+    } catch (const Failure& failure) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "%s: %s\n", program, failure.what());
+        return failure.exitCode();
+    } catch (const std::exception& error) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "%s: %s\n", program, error.what());
+        return exitFailure;
+    }
+}
 
 }  // namespace saturate::cli

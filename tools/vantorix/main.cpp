@@ -396,15 +396,5 @@ int run(int argc, char** argv) {
 }  // namespace saturate::cli
 
 int main(int argc, char** argv) {
-    try {
-        return saturate::cli::run(argc, argv);
-    } catch (const saturate::cli::Failure& failure) {
-        std::fflush(stdout);
-        std::fprintf(stderr, "vantorix: %s\n", failure.what());
-        return failure.exitCode();
-    } catch (const std::exception& error) {
-        std::fflush(stdout);
-        std::fprintf(stderr, "vantorix: %s\n", error.what());
-        return saturate::cli::exitFailure;
-    }
+    return saturate::cli::reportingFailures("vantorix", [&] { return saturate::cli::run(argc, argv); });
 }

@@ -19,6 +19,7 @@
 #include "tests/host/process_data.h"
 #include "tools/vantorix/audio_file.h"
 #include "tools/vantorix/failure.h"
+#include "tools/vantorix/png_file.h"
 
 // Xlib last: its macros (None, Bool, Status) would rewrite the declarations above.
 #include <X11/Xlib.h>
@@ -329,31 +330,6 @@ motion::ui::Bitmap paintedPicture(PluginHost& host, const ParentWindow& parent,
     return grab(parent, editor, width, height);
 }
 
-// Writes the PNG beside its final name and moves it into place only when it is complete.
-void writePng(const fs::path& output, const motion::ui::Bitmap& picture) {
-    const std::vector<std::uint8_t> png = encodePng(picture);
-    if (png.empty()) throw Failure("cannot encode the editor's picture as PNG");
-    fs::path temporary = output;
-    temporary += ".tmp-" + std::to_string(::getpid());
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        file.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-        file.close();
-        if (!file) {
-            std::error_code ignored;
-            fs::remove(temporary, ignored);
-            throw Failure("cannot write '" + output.string() + "'");
-        }
-    }
-    std::error_code error;
-    fs::rename(temporary, output, error);
-    if (error) {
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
-        throw Failure("cannot write '" + output.string() + "': " + error.message());
-    }
-}
-
 }  // namespace
 
 void snapshot(const SnapshotRequest& request, const std::function<void(PluginHost&)>& configure) {
@@ -377,7 +353,7 @@ void snapshot(const SnapshotRequest& request, const std::function<void(PluginHos
     if (input) player.emplace(host, *input);
     const motion::ui::Bitmap picture =
         paintedPicture(host, parent, request, height, player ? &*player : nullptr);
-    writePng(request.output, picture);
+    writePng(request.output, fs::path(request.output) += ".tmp-" + std::to_string(::getpid()), picture);
 }
 
 }  // namespace saturate::cli

@@ -17,6 +17,7 @@
 #include "draw/graphics.h"
 #include "tests/host/plug_frame.h"
 #include "tools/vantorix/failure.h"
+#include "tools/vantorix/png_file.h"
 #include "tools/vantorix/plugin_host.h"
 #include "tools/vantorix/snapshot.h"
 #include "tools/vantorix/text.h"
@@ -184,30 +185,6 @@ motion::ui::Bitmap grab(HWND editor, int width, int height) {
     return picture;
 }
 
-void writePng(const fs::path& output, const motion::ui::Bitmap& picture) {
-    const std::vector<std::uint8_t> png = encodePng(picture);
-    if (png.empty()) throw Failure("cannot encode the editor's picture as PNG");
-    fs::path temporary = output;
-    temporary += ".tmp";
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        file.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-        file.close();
-        if (!file) {
-            std::error_code ignored;
-            fs::remove(temporary, ignored);
-            throw Failure("cannot write '" + output.string() + "'");
-        }
-    }
-    std::error_code error;
-    fs::rename(temporary, output, error);
-    if (error) {
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
-        throw Failure("cannot write '" + output.string() + "': " + error.message());
-    }
-}
-
 int run(int argc, char** argv) {
     const Options options = parse(argc, argv);
     const int width = options.width, height = snapshotHeight(width);
@@ -245,7 +222,7 @@ int run(int argc, char** argv) {
         throw Failure("the plug-in's editor refused the size " + std::to_string(width) + "x" +
                       std::to_string(height));
     if (!picture) throw Failure("the plug-in's editor made no window in the host's window");
-    writePng(options.output, *picture);
+    writePng(options.output, fs::path(options.output) += ".tmp", *picture);
     return 0;
 }
 
@@ -253,13 +230,5 @@ int run(int argc, char** argv) {
 }  // namespace saturate::cli
 
 int main(int argc, char** argv) {
-    try {
-        return saturate::cli::run(argc, argv);
-    } catch (const saturate::cli::Failure& failure) {
-        std::fprintf(stderr, "vantorix-snapshot: %s\n", failure.what());
-        return failure.exitCode();
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "vantorix-snapshot: %s\n", error.what());
-        return saturate::cli::exitFailure;
-    }
+    return saturate::cli::reportingFailures("vantorix-snapshot", [&] { return saturate::cli::run(argc, argv); });
 }
