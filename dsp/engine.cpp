@@ -92,7 +92,7 @@ struct Engine::FramePaths {
 struct Engine::Run {
     std::size_t count;
     bool steady;  // no ramp moves: every frame has the controls, drive and weights of the first
-    FrameControls controls[Lane::maxRun];  // only the first when steady
+    FrameControls controls[Lane::maxRun];  // these three only the first when steady
     FramePaths paths[Lane::maxRun];
     double drive[Lane::maxRun];
     VoicingWeights weights[Lane::maxRun];
@@ -251,10 +251,11 @@ void Engine::residuals(Lane& lane, const Run& run, const float* shaperInput, dou
             ++end;
         if (k.resetNewPath) lane.resetPath(k.newPath, sampleRate);
         const std::size_t n = end - first;
-        lane.residuals(k.oldPath, shaperInput + first, n, run.drive + first, run.weights + first,
+        const std::size_t from = run.steady ? 0 : first;
+        lane.residuals(k.oldPath, shaperInput + first, n, run.drive + from, run.weights + from, run.steady,
                        oldResidual + first);
         if (k.newPath != k.oldPath)
-            lane.residuals(k.newPath, shaperInput + first, n, run.drive + first, run.weights + first,
+            lane.residuals(k.newPath, shaperInput + first, n, run.drive + from, run.weights + from, run.steady,
                            newResidual + first);
     }
 
@@ -304,7 +305,7 @@ void Engine::finishRun(const Run& run, const V* residual, const V* dry, V* y, V*
         const FrameControls& k = run.at<steady>(f);
         V r = residual[f];
         lowPass(t.tape, tapeCoef, r);
-        r = mix(r, t.tape, 0.66 * run.weights[f][tapeVoicing]);
+        r = mix(r, t.tape, 0.66 * run.weights[steady ? 0 : f][tapeVoicing]);
         lowPass(t.tone, toneCoef, r);
         u[f] = (r + (2.0 * k.tone - 1.0) * 0.82 * (r - t.tone)) * k.fadeIn * k.boost;
     }
@@ -392,14 +393,8 @@ void Engine::processRun(const Frame* input, Frame* output, Frame* dryOut, std::s
     // Once no ramp moves, every further frame has the values of the first.
     controlsOf(run.controls[0], run.drive[0], run.weights[0]);
     run.steady = !ramping();
-    for (std::size_t f = 1; f < count; ++f) {
-        if (run.steady) {
-            run.drive[f] = run.drive[0];
-            run.weights[f] = run.weights[0];
-        } else {
-            controlsOf(run.controls[f], run.drive[f], run.weights[f]);
-        }
-    }
+    if (!run.steady)
+        for (std::size_t f = 1; f < count; ++f) controlsOf(run.controls[f], run.drive[f], run.weights[f]);
     for (std::size_t f = 0; f < count; ++f) pathsOf(run.paths[f]);
 
     const int laneCount = stereo ? 2 : 1;

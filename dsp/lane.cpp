@@ -12,15 +12,15 @@ constexpr std::array<unsigned, pathCount> compensation{111, 48, 16, 0};
 
 float Lane::residual(int path, float sample, double drive, const VoicingWeights& weights) noexcept {
     float out = 0.0f;
-    residuals(path, &sample, 1, &drive, &weights, &out);
+    residuals(path, &sample, 1, &drive, &weights, true, &out);
     return out;
 }
 
 void Lane::run2x(const float* s, std::size_t count, const double* drive, const VoicingWeights* w,
-                 float* out) noexcept {
+                 bool steady, float* out) noexcept {
     float up[2 * maxRun];
     path2x.up1.upsample(s, count, up);
-    shapes[1].run(up, 2 * count, 1, drive, w, up);
+    shapes[1].run(up, 2 * count, 1, drive, w, steady, up);
     path2x.down1.downsample(up, count, out);
 }
 
@@ -28,13 +28,13 @@ void Lane::run2x(const float* s, std::size_t count, const double* drive, const V
 // a stage's outputs are written after its pending sample, and the stage below reads them in pairs
 // from the pending one on.
 void Lane::run4x(const float* s, std::size_t count, const double* drive, const VoicingWeights* w,
-                 float* out) noexcept {
+                 bool steady, float* out) noexcept {
     Path4x& st = path4x;
     float half[2 * maxRun + 1];
     float quarter[4 * maxRun];
     st.up1.upsample(s, count, half);
     st.up2.upsample(half, 2 * count, quarter);
-    shapes[2].run(quarter, 4 * count, 2, drive, w, quarter);
+    shapes[2].run(quarter, 4 * count, 2, drive, w, steady, quarter);
     half[0] = st.pending;
     st.down2.downsample(quarter, 2 * count, half + 1);
     st.pending = half[2 * count];
@@ -42,7 +42,7 @@ void Lane::run4x(const float* s, std::size_t count, const double* drive, const V
 }
 
 void Lane::run8x(const float* s, std::size_t count, const double* drive, const VoicingWeights* w,
-                 float* out) noexcept {
+                 bool steady, float* out) noexcept {
     Path8x& st = path8x;
     float half[2 * maxRun + 1];
     float quarter[4 * maxRun + 1];
@@ -50,7 +50,7 @@ void Lane::run8x(const float* s, std::size_t count, const double* drive, const V
     st.up1.upsample(s, count, half);
     st.up2.upsample(half, 2 * count, quarter);
     st.up3.upsample(quarter, 4 * count, eighth);
-    shapes[3].run(eighth, 8 * count, 3, drive, w, eighth);
+    shapes[3].run(eighth, 8 * count, 3, drive, w, steady, eighth);
     quarter[0] = st.pending2;
     st.down3.downsample(eighth, 4 * count, quarter + 1);
     st.pending2 = quarter[4 * count];
@@ -61,19 +61,19 @@ void Lane::run8x(const float* s, std::size_t count, const double* drive, const V
 }
 
 void Lane::residuals(int path, const float* samples, std::size_t count, const double* drive,
-                     const VoicingWeights* weights, float* out) noexcept {
+                     const VoicingWeights* weights, bool steady, float* out) noexcept {
     switch (path) {
     case 0:
-        shapes[0].run(samples, count, 0, drive, weights, out);
+        shapes[0].run(samples, count, 0, drive, weights, steady, out);
         break;
     case 1:
-        run2x(samples, count, drive, weights, out);
+        run2x(samples, count, drive, weights, steady, out);
         break;
     case 2:
-        run4x(samples, count, drive, weights, out);
+        run4x(samples, count, drive, weights, steady, out);
         break;
     default:
-        run8x(samples, count, drive, weights, out);
+        run8x(samples, count, drive, weights, steady, out);
         break;
     }
     shapes[path].delay(out, count, compensation[path]);

@@ -22,10 +22,11 @@ public:
     // The added signal of one input sample through one path, delayed to latencySamples.
     float residual(int path, float sample, double drive, const VoicingWeights& weights) noexcept;
 
-    // The same for count (<= maxRun) frames at once, frame n with drive[n] and weights[n]: each
-    // stage of the path processes the whole run before the next, which gives the same samples.
+    // The same for count (<= maxRun) frames at once, frame n with drive[n] and weights[n] (when
+    // steady, every frame with the first's): each stage of the path processes the whole run before
+    // the next, which gives the same samples.
     void residuals(int path, const float* samples, std::size_t count, const double* drive,
-                   const VoicingWeights* weights, float* out) noexcept;
+                   const VoicingWeights* weights, bool steady, float* out) noexcept;
 
     // Clears one path's stages and shaper, set up for the path's rate 2^path * sampleRate.
     void resetPath(int path, double sampleRate) noexcept;
@@ -62,11 +63,11 @@ private:
     };
 
     void run2x(const float* s, std::size_t count, const double* drive, const VoicingWeights* w,
-               float* out) noexcept;
+               bool steady, float* out) noexcept;
     void run4x(const float* s, std::size_t count, const double* drive, const VoicingWeights* w,
-               float* out) noexcept;
+               bool steady, float* out) noexcept;
     void run8x(const float* s, std::size_t count, const double* drive, const VoicingWeights* w,
-               float* out) noexcept;
+               bool steady, float* out) noexcept;
 
     std::array<Shape, pathCount> shapes{};
     Path2x path2x{};

@@ -174,7 +174,7 @@ void Shape::reset(double rate) noexcept {
 
 float Shape::sample(float x, double drive, const VoicingWeights& weights) noexcept {
     float out = 0.0f;
-    run(&x, 1, 0, &drive, &weights, &out);
+    run(&x, 1, 0, &drive, &weights, true, &out);
     return out;
 }
 
@@ -196,27 +196,28 @@ void Shape::segmentsOf(int i, std::size_t from, std::size_t to, const double* dr
 struct Shape::Kernels {
     [[gnu::always_inline]] static inline void run(Shape& shape, const float* x, std::size_t count,
                                                   unsigned shift, const double* drive,
-                                                  const VoicingWeights* weights, float* out) noexcept;
+                                                  const VoicingWeights* weights, bool steady,
+                                                  float* out) noexcept;
     static void runBaseline(Shape& s, const float* x, std::size_t count, unsigned shift, const double* drive,
-                            const VoicingWeights* weights, float* out) noexcept {
-        run(s, x, count, shift, drive, weights, out);
+                            const VoicingWeights* weights, bool steady, float* out) noexcept {
+        run(s, x, count, shift, drive, weights, steady, out);
     }
     [[gnu::target("avx2")]] static void runAvx2(Shape& s, const float* x, std::size_t count, unsigned shift,
                                                 const double* drive, const VoicingWeights* weights,
-                                                float* out) noexcept {
-        run(s, x, count, shift, drive, weights, out);
+                                                bool steady, float* out) noexcept {
+        run(s, x, count, shift, drive, weights, steady, out);
     }
     [[gnu::target("avx512f")]] static void runAvx512(Shape& s, const float* x, std::size_t count,
                                                      unsigned shift, const double* drive,
-                                                     const VoicingWeights* weights, float* out) noexcept {
-        run(s, x, count, shift, drive, weights, out);
+                                                     const VoicingWeights* weights, bool steady, float* out) noexcept {
+        run(s, x, count, shift, drive, weights, steady, out);
     }
 };
 
 namespace {
 
 using RunKernel = void (*)(Shape&, const float*, std::size_t, unsigned, const double*, const VoicingWeights*,
-                           float*) noexcept;
+                           bool, float*) noexcept;
 
 RunKernel pickRunKernel() noexcept {
     switch (hostIsa()) {
@@ -234,8 +235,8 @@ const RunKernel runKernel = pickRunKernel();
 }  // namespace
 
 void Shape::run(const float* x, std::size_t count, unsigned shift, const double* drive,
-                const VoicingWeights* weights, float* out) noexcept {
-    if (count > 0) runKernel(*this, x, count, shift, drive, weights, out);
+                const VoicingWeights* weights, bool steady, float* out) noexcept {
+    if (count > 0) runKernel(*this, x, count, shift, drive, weights, steady, out);
 }
 
 // The blockers over a run: out[n] = g (x[n] - x[n - 1]) + a out[n - 1], any |out| below the
@@ -293,22 +294,25 @@ void Shape::run(const float* x, std::size_t count, unsigned shift, const double*
 }
 
 void Shape::Kernels::run(Shape& shape, const float* x, std::size_t count, unsigned shift, const double* drive,
-                         const VoicingWeights* weights, float* out) noexcept {
+                         const VoicingWeights* weights, bool steadyRun, float* out) noexcept {
     double input[maxRun + 1], driven[maxRun], halfSampleLate[maxRun], sum[maxRun];
     input[0] = shape.previousInput;
     for (std::size_t n = 0; n < count; ++n) input[n + 1] = x[n];
     for (std::size_t n = 0; n < count; ++n) {
         halfSampleLate[n] = (input[n] + input[n + 1]) / 2.0;
-        driven[n] = drive[n >> shift] * input[n + 1];
         sum[n] = 0.0;
     }
+    if (steadyRun)
+        for (std::size_t n = 0; n < count; ++n) driven[n] = drive[0] * input[n + 1];
+    else
+        for (std::size_t n = 0; n < count; ++n) driven[n] = drive[n >> shift] * input[n + 1];
     shape.previousInput = input[count];
 
     // Each voicing's shaped samples where it runs: biased voicings always, the others where their
     // weight (set per frame) is not zero; 0 where it does not run.
     const std::size_t perFrame = std::size_t{1} << shift;
     bool steady = true;  // the usual case: one blend for the whole run
-    for (std::size_t n = perFrame; n < count && steady; n += perFrame)
+    for (std::size_t n = perFrame; n < count && steady && !steadyRun; n += perFrame)
         steady = weights[n >> shift] == weights[0];
     float shaped[voicingCount][maxRun];
     std::array<bool, voicingCount> runs{};

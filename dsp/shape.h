@@ -27,9 +27,10 @@ public:
     float sample(float x, double drive, const VoicingWeights& weights) noexcept;
 
     // count (<= maxRun) samples at the path's rate, the same as count calls of sample(). Sample n
-    // belongs to base-rate frame n >> shift, whose drive and weights it uses.
+    // belongs to base-rate frame n >> shift, whose drive and weights it uses; when steady, every
+    // frame has the first one's and only those are read.
     void run(const float* x, std::size_t count, unsigned shift, const double* drive,
-             const VoicingWeights* weights, float* out) noexcept;
+             const VoicingWeights* weights, bool steady, float* out) noexcept;
 
     // Returns the value written `length` calls earlier (length <= maxDelay; 0 passes x through).
     float delay(float x, unsigned length) noexcept;
