@@ -294,8 +294,9 @@ struct Engine::Tail {
 };
 
 // Tape darkening, Tone, the band weights, the cuts and the output mix of a run, for one lane
-// (double) or both at once (a pair: the same operations lane by lane). Each stage takes the whole
-// run before the next, so that every recursion runs at its own pace.
+// (double) or both at once (a pair: the same operations lane by lane). The run goes through in two
+// passes (up to the band weights, then the cuts and the mix), short enough for the processor to
+// overlap the recursions of consecutive frames.
 template <class V, bool steady>
 void Engine::finishRun(const Run& run, const V* residual, const V* dry, V* y, V* added) noexcept {
     Tail<V> t = Tail<V>::load(lanes);
@@ -308,9 +309,6 @@ void Engine::finishRun(const Run& run, const V* residual, const V* dry, V* y, V*
         r = mix(r, t.tape, 0.66 * run.weights[steady ? 0 : f][tapeVoicing]);
         lowPass(t.tone, toneCoef, r);
         u[f] = (r + (2.0 * k.tone - 1.0) * 0.82 * (r - t.tone)) * k.fadeIn * k.boost;
-    }
-    for (std::size_t f = 0; f < count; ++f) {
-        const FrameControls& k = run.at<steady>(f);
         lowPass(t.lowSplit[0], lowSplitCoef, u[f]);
         lowPass(t.lowSplit[1], lowSplitCoef, t.lowSplit[0]);
         lowPass(t.highSplit[0], highSplitCoef, u[f]);
