@@ -395,63 +395,64 @@ void Engine::processRun(const Frame* input, Frame* output, Frame* dryOut, std::s
         for (std::size_t f = 1; f < count; ++f) controlsOf(run.controls[f], run.drive[f], run.weights[f]);
     for (std::size_t f = 0; f < count; ++f) pathsOf(run.paths[f]);
 
-    const int laneCount = stereo ? 2 : 1;
     float shaperInput[2][Lane::maxRun];
     double residual[2][Lane::maxRun], dryRun[2][Lane::maxRun];
     if (stereo)
         front<Pair>(input, run, shaperInput, dryRun);
     else
         front<double>(input, run, shaperInput, dryRun);
-    for (int c = 0; c < laneCount; ++c) residuals(lanes[c], run, shaperInput[c], residual[c]);
+    for (int c = 0; c < (stereo ? 2 : 1); ++c) residuals(lanes[c], run, shaperInput[c], residual[c]);
     if (!stereo)  // an idle lane is still cleared for a new path, as if it had run
         for (std::size_t f = 0; f < count; ++f)
             if (run.paths[f].resetNewPath) lanes[1].resetPath(run.paths[f].newPath, sampleRate);
 
     double y[2][Lane::maxRun], added[2][Lane::maxRun];
+    // The filters after the shaper and the output of both lanes together (a pair) or of one.
     auto finishAll = [&]<class V>() {
-        V r[Lane::maxRun], d[Lane::maxRun], out[Lane::maxRun], sum[Lane::maxRun];
-        for (std::size_t f = 0; f < count; ++f) {
-            r[f] = of<V>(residual[0][f], residual[1][f]);
-            d[f] = of<V>(dryRun[0][f], dryRun[1][f]);
-        }
-        if (run.steady)
-            finishRun<V, true>(run, r, d, out, sum);
-        else
-            finishRun<V, false>(run, r, d, out, sum);
-        for (std::size_t f = 0; f < count; ++f)
-            for (int c = 0; c < laneCount; ++c) {
-                y[c][f] = part(out[f], c);
-                added[c][f] = part(sum[f], c);
+        constexpr int laneCount = std::is_same_v<V, double> ? 1 : 2;
+        if constexpr (laneCount == 1) {
+            if (run.steady)
+                finishRun<V, true>(run, residual[0], dryRun[0], y[0], added[0]);
+            else
+                finishRun<V, false>(run, residual[0], dryRun[0], y[0], added[0]);
+        } else {
+            V r[Lane::maxRun], d[Lane::maxRun], out[Lane::maxRun], sum[Lane::maxRun];
+            for (std::size_t f = 0; f < count; ++f) {
+                r[f] = V{residual[0][f], residual[1][f]};
+                d[f] = V{dryRun[0][f], dryRun[1][f]};
             }
-    };
-    if (stereo)
-        finishAll.template operator()<Pair>();
-    else
-        finishAll.template operator()<double>();
+            if (run.steady)
+                finishRun<V, true>(run, r, d, out, sum);
+            else
+                finishRun<V, false>(run, r, d, out, sum);
+            for (std::size_t f = 0; f < count; ++f)
+                for (int c = 0; c < 2; ++c) {
+                    y[c][f] = out[f][c];
+                    added[c][f] = sum[f][c];
+                }
+        }
 
-    for (std::size_t f = 0; f < count; ++f) {
-        Frame out{}, dry{};
-        double inputPeak = 0.0, outputPeak = 0.0, addedPeak = 0.0;
-        for (int c = 0; c < laneCount; ++c) {
-            out[c] = y[c][f];
-            dry[c] = dryRun[c][f];
-            inputPeak = std::max(inputPeak, std::abs(finiteOrZero(input[f][c])));
-            outputPeak = std::max(outputPeak, std::abs(y[c][f]));
-            addedPeak = std::max(addedPeak, std::abs(added[c][f]));
-        }
-        if (!stereo) {
-            out[1] = out[0];
-            dry[1] = dry[0];
-        }
-        output[f] = out;
-        if (dryOut) dryOut[f] = dry;
-        if (meter) {
+        for (std::size_t f = 0; f < count; ++f) {
+            const int last = laneCount - 1;  // a single lane feeds both outputs
+            output[f] = {y[0][f], y[last][f]};
+            if (dryOut) dryOut[f] = {dryRun[0][f], dryRun[last][f]};
+            if (!meter) continue;
+            double inputPeak = 0.0, outputPeak = 0.0, addedPeak = 0.0;
+            for (int c = 0; c < laneCount; ++c) {
+                inputPeak = std::max(inputPeak, std::abs(finiteOrZero(input[f][c])));
+                outputPeak = std::max(outputPeak, std::abs(y[c][f]));
+                addedPeak = std::max(addedPeak, std::abs(added[c][f]));
+            }
             hold(meter->input, inputPeak, meter->decay);
             hold(meter->output, outputPeak, meter->decay);
             hold(meter->difference, addedPeak, meter->decay);
             hold(meter->overload, std::max(outputPeak - 1.0, 0.0), meter->decay);
         }
-    }
+    };
+    if (stereo)
+        finishAll.template operator()<Pair>();
+    else
+        finishAll.template operator()<double>();
 }
 
 void Engine::process(std::span<const Frame> input, std::span<Frame> output, std::span<Frame> dry, bool stereo,
