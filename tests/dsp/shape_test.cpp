@@ -1,9 +1,12 @@
 // The voicing blend: anti-aliased clippers, asymmetry, DC removal and re-seeding.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <numbers>
+#include <vector>
 
 #include "dsp/shape.h"
 
@@ -94,6 +97,39 @@ TEST(Shape, BiasedVoicingsSettleToSilenceAfterSignalStops) {
         float y = 1.0f;
         for (int n = 0; n < 48000; ++n) y = shape.sample(0.0f, 6.0, only(voicing));
         EXPECT_LT(std::abs(y), 1e-6f) << "voicing " << voicing;
+    }
+}
+
+// Blocks of samples take the blockers' fast path (no test per step) unless an output falls below
+// the smallest normal float; the decay after loud input does. A blocker output there is 0, so in
+// the silence no output is ever a subnormal float, and blocks give every sample exactly as one call
+// per sample does, down to the exact 0 they settle on.
+TEST(Shape, BlocksMatchSingleSamplesWhileTheBlockersDecayThroughTheSmallestFloats) {
+    constexpr std::size_t block = Shape::maxRun;
+    for (int voicing : {1, 3, 5}) {
+        Shape single, blocked;
+        single.reset(48000.0);
+        blocked.reset(48000.0);
+        const double drive = 6.0;
+        const VoicingWeights weights = only(voicing);
+        std::vector<float> input(24000 + 4 * 48000, 0.0f);
+        for (std::size_t n = 0; n < 24000; ++n) input[n] = 0.9f * static_cast<float>(std::sin(static_cast<double>(n) * 0.031));
+        std::vector<float> one(input.size()), many(input.size());
+        for (std::size_t n = 0; n < input.size(); ++n) one[n] = single.sample(input[n], drive, weights);
+        for (std::size_t n = 0; n < input.size(); n += block)
+            blocked.run(input.data() + n, std::min(block, input.size() - n), 0, &drive, &weights, true,
+                        many.data() + n);
+
+        std::size_t differing = 0, tiny = 0, subnormal = 0;
+        for (std::size_t n = 0; n < input.size(); ++n) {
+            differing += std::memcmp(&one[n], &many[n], sizeof(float)) != 0;
+            tiny += one[n] != 0.0f && std::abs(one[n]) < 1e-30f;
+            subnormal += (std::fpclassify(one[n]) == FP_SUBNORMAL) + (std::fpclassify(many[n]) == FP_SUBNORMAL);
+        }
+        EXPECT_EQ(differing, 0u) << "voicing " << voicing;
+        EXPECT_EQ(subnormal, 0u) << "voicing " << voicing;
+        EXPECT_GT(tiny, 0u) << "voicing " << voicing << ": the decay never reached the smallest floats";
+        EXPECT_EQ(many.back(), 0.0f) << "voicing " << voicing;
     }
 }
 
