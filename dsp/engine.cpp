@@ -255,8 +255,8 @@ void Engine::residuals(Lane& lane, const Run& run, const float* shaperInput, dou
         lane.residuals(k.oldPath, shaperInput + first, n, run.drive + from, run.weights + from, run.steady,
                        oldResidual + first);
         if (k.newPath != k.oldPath)
-            lane.residuals(k.newPath, shaperInput + first, n, run.drive + from, run.weights + from, run.steady,
-                           newResidual + first);
+            lane.residuals(k.newPath, shaperInput + first, n, run.drive + from, run.weights + from,
+                           run.steady, newResidual + first);
     }
 
     for (std::size_t f = 0; f < count; ++f) {

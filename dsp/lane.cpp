@@ -16,8 +16,8 @@ float Lane::residual(int path, float sample, double drive, const VoicingWeights&
     return out;
 }
 
-void Lane::run2x(const float* s, std::size_t count, const double* drive, const VoicingWeights* w,
-                 bool steady, float* out) noexcept {
+void Lane::run2x(const float* s, std::size_t count, const double* drive, const VoicingWeights* w, bool steady,
+                 float* out) noexcept {
     float up[2 * maxRun];
     path2x.up1.upsample(s, count, up);
     shapes[1].run(up, 2 * count, 1, drive, w, steady, up);
@@ -27,8 +27,8 @@ void Lane::run2x(const float* s, std::size_t count, const double* drive, const V
 // Each decimating stage pairs the previous second half-rate sample with the current first one:
 // a stage's outputs are written after its pending sample, and the stage below reads them in pairs
 // from the pending one on.
-void Lane::run4x(const float* s, std::size_t count, const double* drive, const VoicingWeights* w,
-                 bool steady, float* out) noexcept {
+void Lane::run4x(const float* s, std::size_t count, const double* drive, const VoicingWeights* w, bool steady,
+                 float* out) noexcept {
     Path4x& st = path4x;
     float half[2 * maxRun + 1];
     float quarter[4 * maxRun];
@@ -41,8 +41,8 @@ void Lane::run4x(const float* s, std::size_t count, const double* drive, const V
     st.down1.downsample(half, count, out);
 }
 
-void Lane::run8x(const float* s, std::size_t count, const double* drive, const VoicingWeights* w,
-                 bool steady, float* out) noexcept {
+void Lane::run8x(const float* s, std::size_t count, const double* drive, const VoicingWeights* w, bool steady,
+                 float* out) noexcept {
     Path8x& st = path8x;
     float half[2 * maxRun + 1];
     float quarter[4 * maxRun + 1];

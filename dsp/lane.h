@@ -62,12 +62,12 @@ private:
         float pending1 = 0.0f, pending2 = 0.0f;
     };
 
-    void run2x(const float* s, std::size_t count, const double* drive, const VoicingWeights* w,
-               bool steady, float* out) noexcept;
-    void run4x(const float* s, std::size_t count, const double* drive, const VoicingWeights* w,
-               bool steady, float* out) noexcept;
-    void run8x(const float* s, std::size_t count, const double* drive, const VoicingWeights* w,
-               bool steady, float* out) noexcept;
+    void run2x(const float* s, std::size_t count, const double* drive, const VoicingWeights* w, bool steady,
+               float* out) noexcept;
+    void run4x(const float* s, std::size_t count, const double* drive, const VoicingWeights* w, bool steady,
+               float* out) noexcept;
+    void run8x(const float* s, std::size_t count, const double* drive, const VoicingWeights* w, bool steady,
+               float* out) noexcept;
 
     std::array<Shape, pathCount> shapes{};
     Path2x path2x{};

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstring>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "dsp/isa.h"
@@ -209,7 +209,8 @@ struct Shape::Kernels {
     }
     [[gnu::target("avx512f")]] static void runAvx512(Shape& s, const float* x, std::size_t count,
                                                      unsigned shift, const double* drive,
-                                                     const VoicingWeights* weights, bool steady, float* out) noexcept {
+                                                     const VoicingWeights* weights, bool steady,
+                                                     float* out) noexcept {
         run(s, x, count, shift, drive, weights, steady, out);
     }
 };

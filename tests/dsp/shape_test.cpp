@@ -113,7 +113,8 @@ TEST(Shape, BlocksMatchSingleSamplesWhileTheBlockersDecayThroughTheSmallestFloat
         const double drive = 6.0;
         const VoicingWeights weights = only(voicing);
         std::vector<float> input(24000 + 4 * 48000, 0.0f);
-        for (std::size_t n = 0; n < 24000; ++n) input[n] = 0.9f * static_cast<float>(std::sin(static_cast<double>(n) * 0.031));
+        for (std::size_t n = 0; n < 24000; ++n)
+            input[n] = 0.9f * static_cast<float>(std::sin(static_cast<double>(n) * 0.031));
         std::vector<float> one(input.size()), many(input.size());
         for (std::size_t n = 0; n < input.size(); ++n) one[n] = single.sample(input[n], drive, weights);
         for (std::size_t n = 0; n < input.size(); n += block)
@@ -124,7 +125,8 @@ TEST(Shape, BlocksMatchSingleSamplesWhileTheBlockersDecayThroughTheSmallestFloat
         for (std::size_t n = 0; n < input.size(); ++n) {
             differing += std::memcmp(&one[n], &many[n], sizeof(float)) != 0;
             tiny += one[n] != 0.0f && std::abs(one[n]) < 1e-30f;
-            subnormal += (std::fpclassify(one[n]) == FP_SUBNORMAL) + (std::fpclassify(many[n]) == FP_SUBNORMAL);
+            subnormal +=
+                (std::fpclassify(one[n]) == FP_SUBNORMAL) + (std::fpclassify(many[n]) == FP_SUBNORMAL);
         }
         EXPECT_EQ(differing, 0u) << "voicing " << voicing;
         EXPECT_EQ(subnormal, 0u) << "voicing " << voicing;

@@ -17,8 +17,8 @@
 #include "draw/graphics.h"
 #include "tests/host/plug_frame.h"
 #include "tools/vantorix/failure.h"
-#include "tools/vantorix/png_file.h"
 #include "tools/vantorix/plugin_host.h"
+#include "tools/vantorix/png_file.h"
 #include "tools/vantorix/snapshot.h"
 #include "tools/vantorix/text.h"
 
@@ -230,5 +230,6 @@ int run(int argc, char** argv) {
 }  // namespace saturate::cli
 
 int main(int argc, char** argv) {
-    return saturate::cli::reportingFailures("vantorix-snapshot", [&] { return saturate::cli::run(argc, argv); });
+    return saturate::cli::reportingFailures("vantorix-snapshot",
+                                            [&] { return saturate::cli::run(argc, argv); });
 }
