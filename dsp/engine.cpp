@@ -270,8 +270,8 @@ template <class V>
 struct Engine::Tail {
     V tape, tone, lowSplit[2], highSplit[2], lowCut, highCut;
 
-    static Tail load(const std::array<Lane, 2>& lanes) noexcept {
-        const Lane &a = lanes[0], &b = lanes[1];
+    static Tail load(const std::array<Lane, 2>& both) noexcept {
+        const Lane &a = both[0], &b = both[1];
         return {of<V>(a.tapeState, b.tapeState),
                 of<V>(a.toneState, b.toneState),
                 {of<V>(a.lowSplit[0], b.lowSplit[0]), of<V>(a.lowSplit[1], b.lowSplit[1])},
@@ -279,9 +279,9 @@ struct Engine::Tail {
                 of<V>(a.lowCutState, b.lowCutState),
                 of<V>(a.highCutState, b.highCutState)};
     }
-    void store(std::array<Lane, 2>& lanes) const noexcept {
+    void store(std::array<Lane, 2>& both) const noexcept {
         for (int c = 0; c < width; ++c) {
-            Lane& l = lanes[c];
+            Lane& l = both[c];
             l.tapeState = flushed(part(tape, c));
             l.toneState = flushed(part(tone, c));
             l.lowSplit = {flushed(part(lowSplit[0], c)), flushed(part(lowSplit[1], c))};
