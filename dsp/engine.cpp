@@ -64,6 +64,8 @@ V of(double first, double second) noexcept {
     }
 }
 double part(double v, int) noexcept { return v; }
+template <class V>
+constexpr int laneCountOf = std::is_same_v<V, double> ? 1 : 2;
 double part(Pair v, int c) noexcept { return v[c]; }
 
 // lerp for one lane or both: a + t (b - a), exactly b at t = 1.
@@ -219,7 +221,7 @@ void Engine::chooseQuality(FramePaths& k) noexcept {
 template <class V>
 void Engine::front(const Frame* input, const Run& run, float (*shaperInput)[Lane::maxRun],
                    double (*dry)[Lane::maxRun]) noexcept {
-    constexpr int laneCount = std::is_same_v<V, double> ? 1 : 2;
+    constexpr int laneCount = laneCountOf<V>;
     V guard = of<V>(lanes[0].guardState, lanes[1].guardState);
     for (std::size_t f = 0; f < run.count; ++f) {
         const std::uint32_t at = run.paths[f].dryIndex;
@@ -280,7 +282,7 @@ struct Engine::Tail {
                 of<V>(a.highCutState, b.highCutState)};
     }
     void store(std::array<Lane, 2>& both) const noexcept {
-        for (int c = 0; c < width; ++c) {
+        for (int c = 0; c < laneCountOf<V>; ++c) {
             Lane& l = both[c];
             l.tapeState = flushed(part(tape, c));
             l.toneState = flushed(part(tone, c));
@@ -290,7 +292,6 @@ struct Engine::Tail {
             l.highCutState = flushed(part(highCut, c));
         }
     }
-    static constexpr int width = std::is_same_v<V, double> ? 1 : 2;
 };
 
 // Tape darkening, Tone, the band weights, the cuts and the output mix of a run, for one lane
@@ -409,7 +410,7 @@ void Engine::processRun(const Frame* input, Frame* output, Frame* dryOut, std::s
     double y[2][Lane::maxRun], added[2][Lane::maxRun];
     // The filters after the shaper and the output of both lanes together (a pair) or of one.
     auto finishAll = [&]<class V>() {
-        constexpr int laneCount = std::is_same_v<V, double> ? 1 : 2;
+        constexpr int laneCount = laneCountOf<V>;
         if constexpr (laneCount == 1) {
             if (run.steady)
                 finishRun<V, true>(run, residual[0], dryRun[0], y[0], added[0]);

@@ -86,19 +86,8 @@ void oddPhaseSumsBaseline(const double* x, std::size_t count, double* out) noexc
 
 using SumsKernel = void (*)(const double*, std::size_t, double*) noexcept;
 
-SumsKernel pickSumsKernel() noexcept {
-    switch (saturate::hostIsa()) {
-    case saturate::Isa::avx512:
-        return oddPhaseSumsAvx512;
-    case saturate::Isa::avx2:
-        return oddPhaseSumsAvx2;
-    default:
-        return oddPhaseSumsBaseline;
-    }
-}
-
-// Chosen once when the library loads, so the audio thread never waits for it.
-const SumsKernel sumsKernel = pickSumsKernel();
+const SumsKernel sumsKernel =
+    saturate::forHostIsa<SumsKernel>(oddPhaseSumsBaseline, oddPhaseSumsAvx2, oddPhaseSumsAvx512);
 
 }  // namespace
 

@@ -23,4 +23,18 @@ inline Isa hostIsa() noexcept {
     return isa;
 }
 
+// The variant of a kernel for this machine's instruction set, chosen once when the library loads
+// (store the result in a namespace-scope constant), so the audio thread never waits for it.
+template <class Kernel>
+Kernel forHostIsa(Kernel baseline, Kernel avx2, Kernel avx512) noexcept {
+    switch (hostIsa()) {
+    case Isa::avx512:
+        return avx512;
+    case Isa::avx2:
+        return avx2;
+    default:
+        return baseline;
+    }
+}
+
 }  // namespace saturate

@@ -118,19 +118,8 @@ void segmentsBaseline(const Segments& g) noexcept { segmentsScalar(g, 0); }
 
 using SegmentsKernel = void (*)(const Segments&) noexcept;
 
-SegmentsKernel pickSegmentsKernel() noexcept {
-    switch (hostIsa()) {
-    case Isa::avx512:
-        return segmentsAvx512;
-    case Isa::avx2:
-        return segmentsAvx2;
-    default:
-        return segmentsBaseline;
-    }
-}
-
-// Chosen once when the library loads, so the audio thread never waits for it.
-const SegmentsKernel segmentsKernel = pickSegmentsKernel();
+const SegmentsKernel segmentsKernel =
+    forHostIsa<SegmentsKernel>(segmentsBaseline, segmentsAvx2, segmentsAvx512);
 
 }  // namespace
 
@@ -220,18 +209,8 @@ namespace {
 using RunKernel = void (*)(Shape&, const float*, std::size_t, unsigned, const double*, const VoicingWeights*,
                            bool, float*) noexcept;
 
-RunKernel pickRunKernel() noexcept {
-    switch (hostIsa()) {
-    case Isa::avx512:
-        return Shape::Kernels::runAvx512;
-    case Isa::avx2:
-        return Shape::Kernels::runAvx2;
-    default:
-        return Shape::Kernels::runBaseline;
-    }
-}
-
-const RunKernel runKernel = pickRunKernel();
+const RunKernel runKernel =
+    forHostIsa<RunKernel>(Shape::Kernels::runBaseline, Shape::Kernels::runAvx2, Shape::Kernels::runAvx512);
 
 }  // namespace
 

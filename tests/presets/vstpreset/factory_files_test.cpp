@@ -20,6 +20,7 @@
 #include "tests/host/memory_stream.h"
 #include "tests/host/module_host.h"
 #include "tests/host/process_data.h"
+#include "tests/module/module_fixture.h"
 
 namespace saturate {
 namespace {
@@ -50,19 +51,10 @@ Bytes saved(IEditController& controller) {
 
 std::string narrow(std::u16string_view text) { return utf8(text); }
 
-class FactoryPresetFiles : public ::testing::Test {
+class FactoryPresetFiles : public test::ModuleTest {
 protected:
-    static void SetUpTestSuite() { module = std::make_unique<testhost::LoadedModule>(VANTORIX_MODULE_PATH); }
-    static void TearDownTestSuite() { module.reset(); }
-    void SetUp() override {
-        ASSERT_TRUE(module->ok()) << module->error();
-        ASSERT_TRUE(module->classId(0) && module->classId(1));
-    }
-
-    IPtr<IComponent> newProcessor() const { return module->create<IComponent>(*module->classId(0)); }
-    IPtr<IEditController> newController() const {
-        return module->create<IEditController>(*module->classId(1));
-    }
+    IPtr<IComponent> newProcessor() const { return module->create<IComponent>(componentId); }
+    IPtr<IEditController> newController() const { return module->create<IEditController>(controllerId); }
 
     // The preset file of a factory preset, read back; fails the test when it is missing or unreadable.
     static VstPreset read(const FactoryPreset& preset) {
@@ -70,8 +62,6 @@ protected:
         EXPECT_TRUE(decoded) << narrow(preset.name);
         return decoded.value_or(VstPreset{});
     }
-
-    static inline std::unique_ptr<testhost::LoadedModule> module;
 };
 
 TEST_F(FactoryPresetFiles, OneFilePerPresetLiesDirectlyInTheFolderNamedAfterThePreset) {
