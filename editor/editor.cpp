@@ -125,7 +125,11 @@ Editor::Editor(Controller& owner) noexcept : controller(&owner) {}
 Editor::~Editor() { removed(); }
 
 tresult Editor::queryInterface(const char* queried, void** obj) {
-    return answerQuery(queried, obj, {{IPlugView::iid, this}, {FUnknown::iid, this}});
+    auto* view = static_cast<IPlugView*>(this);
+    return answerQuery(queried, obj,
+                       {{IPlugView::iid, view},
+                        {IPlugViewContentScaleSupport::iid, static_cast<IPlugViewContentScaleSupport*>(this)},
+                        {FUnknown::iid, view}});
 }
 
 tresult Editor::isPlatformTypeSupported(FIDString type) {
@@ -156,6 +160,8 @@ tresult Editor::attached(void* parent, FIDString type) {
         return kResultFalse;
     }
     state.windowFocused = window->focused();
+    // A host that never sets a scale leaves it to the desktop's density, asked at every attach.
+    if (!hostScaled) rescale(desktopContentScale(window->desktopScale()));
     return kResultOk;
 }
 
@@ -189,7 +195,7 @@ tresult Editor::getSize(ViewRect* size) {
 tresult Editor::onSize(ViewRect* newSize) {
     if (!newSize) return kInvalidArgument;
     const std::int64_t w = std::int64_t{newSize->right} - newSize->left;
-    if (w < minViewWidth || w > maxViewWidth) return kResultFalse;
+    if (w < sizes.minWidth() || w > sizes.maxWidth()) return kResultFalse;
     const int width = static_cast<int>(w);
     const int height = heightForWidth(width);
     if (std::int64_t{newSize->bottom} - newSize->top != height) return kResultFalse;
@@ -206,16 +212,41 @@ tresult Editor::checkSizeConstraint(ViewRect* rect) {
     std::int64_t w = std::int64_t{rect->right} - rect->left;
     const std::int64_t h = std::int64_t{rect->bottom} - rect->top;
     if (w == state.width && h != state.height) {
-        const std::int64_t driving = std::clamp<std::int64_t>(h, minViewHeight, maxViewHeight);
+        const std::int64_t driving = std::clamp<std::int64_t>(h, sizes.minHeight(), sizes.maxHeight());
         w = std::lround(static_cast<double>(driving) * baseWidth / baseHeight);
     }
-    const int width = static_cast<int>(std::clamp<std::int64_t>(w, minViewWidth, maxViewWidth));
+    const int width = static_cast<int>(std::clamp<std::int64_t>(w, sizes.minWidth(), sizes.maxWidth()));
     const std::int64_t right = std::int64_t{rect->left} + width;
     const std::int64_t bottom = std::int64_t{rect->top} + heightForWidth(width);
     if (!fitsInt32(right) || !fitsInt32(bottom)) return kResultFalse;
     rect->right = static_cast<int32>(right);
     rect->bottom = static_cast<int32>(bottom);
     return kResultOk;
+}
+
+// A factor the view does not take changes nothing; the same factor again asks nothing of the host.
+tresult Editor::setContentScaleFactor(float factor) {
+    if (!std::isfinite(factor) || factor < minContentScale || factor > maxContentScale) return kResultFalse;
+    hostScaled = true;
+    rescale(factor);
+    return kResultOk;
+}
+
+void Editor::rescale(double scale) {
+    if (scale == sizes.scale()) return;
+    const ViewSize from = sizes;
+    sizes = ViewSize(scale);
+    const int width = sizes.carried(state.width, from);
+    ViewRect next{0, 0, width, heightForWidth(width)};
+    if (!window) {
+        state.width = next.right;
+        state.height = next.bottom;
+    } else if (frame) {
+        const IPtr<IPlugFrame> host = frame;
+        host->resizeView(this, &next);
+    } else {
+        onSize(&next);  // no host to ask: the window takes the size itself
+    }
 }
 
 tresult Editor::onFocus(TBool focused) {
@@ -428,8 +459,8 @@ void Editor::WindowEvents::wheel(int x, int y, float steps) {
 void Editor::resizeTo(int screenX, int screenY) {
     const double dx = screenX - state.resizeStartX, dy = screenY - state.resizeStartY;
     const long change = std::lround((dy * 0.6851851851851852 + dx) / 1.4694787379972567);
-    const int width =
-        static_cast<int>(std::clamp<long>(state.resizeStartWidth + change, minViewWidth, maxViewWidth));
+    const int width = static_cast<int>(
+        std::clamp<long>(state.resizeStartWidth + change, sizes.minWidth(), sizes.maxWidth()));
     const int height = heightForWidth(width);
     if (width == state.width && height == state.height) return;
     const IPtr<IPlugFrame> host = frame;

@@ -1,7 +1,8 @@
 // The plug-in's view: the host attaches it to a window of its own, the view opens one child window
 // and from then on paints every frame from the controller's current values and meter data. A
 // repeating timer polls the meter and repaints only when the frame's snapshot changed or an
-// animation runs. Everything runs on the host's UI thread.
+// animation runs. Every size it takes grows with the content scale the host sets (or, when the host
+// sets none, the desktop's density). Everything runs on the host's UI thread.
 #pragma once
 
 #include <memory>
@@ -12,22 +13,16 @@
 #include "editor/editor_state.h"
 #include "editor/input.h"
 #include "editor/painter.h"
+#include "editor/view_size.h"
 #include "platform/editor_window.h"
 #include "platform/preset_dialog.h"
 #include "vst/ref.h"
 
 namespace saturate {
 
-// The design's size and the range of widths the window may take, always at the design's aspect.
-inline constexpr int minViewWidth = 486;
-inline constexpr int maxViewWidth = 1296;
-inline constexpr int minViewHeight = 333;
-inline constexpr int maxViewHeight = 888;
-
-// The height that keeps the design's aspect for a width, rounded to the nearest pixel.
-constexpr int heightForWidth(int width) noexcept { return (width * baseHeight + baseWidth / 2) / baseWidth; }
-
-class Editor final : public vst::IPlugView, public vst::Ref<Editor> {
+class Editor final : public vst::IPlugView,
+                     public vst::IPlugViewContentScaleSupport,
+                     public vst::Ref<Editor> {
 public:
     explicit Editor(Controller& owner) noexcept;
 
@@ -48,11 +43,14 @@ public:
     vst::tresult canResize() override;
     vst::tresult checkSizeConstraint(vst::ViewRect* rect) override;
 
+    vst::tresult setContentScaleFactor(float factor) override;
+
 private:
     friend class vst::Ref<Editor>;
     ~Editor();
 
-    // The window's reports, forwarded to the editor (kept apart so the view has its two bases only).
+    // The window's reports, forwarded to the editor (kept apart so the view has only its interfaces
+    // as bases).
     class WindowEvents final : public platform::WindowClient {
     public:
         explicit WindowEvents(Editor& e) noexcept : editor(e) {}
@@ -107,11 +105,16 @@ private:
     void pointer(const platform::PointerEvent& event);
     bool key(const platform::KeyEvent& event);
     void resizeTo(int screenX, int screenY);
+    // Takes a new content scale: the same size of the design in device pixels of the new scale, at
+    // once while detached, else asked of the host, whose onSize brings it.
+    void rescale(double scale);
     // Ends the mouse gesture in progress, if any, and the resize-grip drag.
     void endDrag();
 
     vst::IPtr<Controller> controller;
     vst::IPtr<vst::IPlugFrame> frame;
+    ViewSize sizes;
+    bool hostScaled = false;  // the host set the scale: the desktop's density is not asked
     EditorState state;
     WindowEvents events{*this};
     InputSide inputSide{*this};

@@ -126,6 +126,9 @@ public:
     virtual void releasePointer() = 0;
     // Gives the window the keyboard focus.
     virtual void takeFocus() = 0;
+    // How much larger than the design the desktop wants content drawn (on X11 its Xft.dpi over 96),
+    // as read when the window opened; 0 when the desktop does not say or says nothing readable.
+    virtual double desktopScale() const = 0;
 };
 
 // Null when the window cannot be made: no window system, a parent that does not exist, or a loop

@@ -259,6 +259,17 @@ protected:
     ~IPlugView() = default;  // never deleted through an interface
 };
 
+// Offered by a view that draws for the screen's density: the host hands it the factor by which
+// its content is to grow (1 is the design at 100 %).
+class IPlugViewContentScaleSupport : public FUnknown {
+public:
+    static constexpr Uid iid = makeUid(0x65ED9690, 0x8AC44525, 0x8AADEF7A, 0x72EA703F);
+    virtual tresult setContentScaleFactor(float factor) = 0;
+
+protected:
+    ~IPlugViewContentScaleSupport() = default;  // never deleted through an interface
+};
+
 class IPlugFrame : public FUnknown {
 public:
     static constexpr Uid iid = makeUid(0x367FAF01, 0xAFA94693, 0x8D4DA2A0, 0xED0882A3);

@@ -128,6 +128,8 @@ public:
     void invalidate() override;
     bool visible() const override { return window && IsWindowVisible(window); }
     bool focused() const override { return window && GetFocus() == window; }
+    // Windows hosts hand the screen's scale to the view themselves.
+    double desktopScale() const override { return 0.0; }
     void releaseRelayedKeys() override { releaseRelaySpace(releaseFlags); }
     void releasePointer() override {
         if (window && GetCapture() == window) ReleaseCapture();  // reported as a capture change

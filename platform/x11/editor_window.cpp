@@ -7,7 +7,10 @@
 
 #include <algorithm>
 #include <bit>
+#include <charconv>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 // The drawing kit before Xlib, whose macros (Status, None, True) would otherwise rewrite it.
@@ -16,6 +19,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xresource.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
@@ -114,6 +118,29 @@ char32_t characterOf(KeySym sym) noexcept {
     return 0;
 }
 
+// The desktop's Xft.dpi over the 96 dpi of the design, from the resource database the server
+// holds for every client (the root window's RESOURCE_MANAGER, as the connection read it when it
+// opened); 0 when there is none or its value is no positive number.
+double xftScale(Display* display) {
+    const char* resources = XResourceManagerString(display);
+    if (!resources) return 0.0;
+    XrmInitialize();
+    const XrmDatabase database = XrmGetStringDatabase(resources);
+    if (!database) return 0.0;
+    char* type = nullptr;
+    XrmValue value{};
+    double dpi = 0.0;
+    if (XrmGetResource(database, "Xft.dpi", "Xft.Dpi", &type, &value) && value.addr && value.size > 0) {
+        const char* text = value.addr;
+        const char* end = text + strnlen(text, value.size);
+        while (text < end && (*text == ' ' || *text == '\t')) ++text;
+        const auto [stop, error] = std::from_chars(text, end, dpi);
+        if (error != std::errc{} || (stop != end && *stop != ' ' && *stop != '\t')) dpi = 0.0;
+    }
+    XrmDestroyDatabase(database);
+    return std::isfinite(dpi) && dpi > 0.0 ? dpi / 96.0 : 0.0;
+}
+
 class X11Window final : public EditorWindow, private LoopClient {
 public:
     X11Window(x11::DisplayHandle d, WindowClient& c, EventLoop* l)
@@ -131,6 +158,7 @@ public:
     void releaseRelayedKeys() override;
     void releasePointer() override;
     void takeFocus() override;
+    double desktopScale() const override { return dpiScale; }
 
 private:
     void readable(int) override;
@@ -163,6 +191,7 @@ private:
     Time lastPress = 0;
     int lastPressX = 0, lastPressY = 0;
     bool lastPressWasDouble = false;
+    double dpiScale = 0.0;
 };
 
 // Two left presses count as a double click within this time and distance, as desktops default.
@@ -194,6 +223,7 @@ bool X11Window::create(const WindowPlace& place) {
         attributes.colormap = colormap;
         mask |= CWColormap;
     }
+    dpiScale = xftScale(dpy());
     width = place.width;
     height = place.height;
     window = XCreateWindow(dpy(), parent, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),

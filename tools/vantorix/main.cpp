@@ -62,6 +62,8 @@ snapshot options:
   --preset NAME, --preset-file FILE, --set NAME=TEXT   as for render
   --width W            the editor's width in pixels, 486 to 1296 (default 648); the height keeps
                        the editor's shape
+  --scale F            the content scale handed to the editor as a host hands it, 1 to 4
+                       (default 1): the picture is F times the width and height, e.g. --scale 2
   --audio FILE         played through the plug-in while the editor runs, so the meters and the
                        display show it
   --view signal|curve  the display's view, chosen with its tab (default signal)
@@ -85,6 +87,7 @@ struct Arguments {
     std::vector<std::string> sets;
     int block = 512;
     int width = snapshotDefaultWidth;
+    double scale = 1.0;
     bool wide = false, keepLatency = false, help = false;
     bool curveView = false, advanced = false;
 };
@@ -143,6 +146,11 @@ Arguments parse(int argc, char** argv) {
             args.keepLatency = true;
         } else if (arg == "--width") {
             args.width = wholeNumber("--width", value(), snapshotMinWidth, snapshotMaxWidth);
+        } else if (arg == "--scale") {
+            const std::string text = value();
+            const std::optional<double> scale = snapshotScale(text);
+            if (!scale) usageError("--scale takes a number from 1 to 4, not '" + text + "'");
+            args.scale = *scale;
         } else if (arg == "--audio") {
             args.audio = fs::path(value());
         } else if (arg == "--view") {
@@ -370,8 +378,8 @@ int snapshot(const Arguments& args) {
         usageError("snapshot needs the picture's file: vantorix snapshot OUT.png [options]");
     const auto preset = chosenPreset(args);
     checkSets(args);
-    const SnapshotRequest request{args.positional[0], args.plugin,    args.width,
-                                  args.audio,         args.curveView, args.advanced};
+    const SnapshotRequest request{args.positional[0], args.plugin,   args.width, args.audio,
+                                  args.curveView,     args.advanced, args.scale};
     cli::snapshot(request, [&](PluginHost& host) { applySettings(host, preset, args); });
     return 0;
 }

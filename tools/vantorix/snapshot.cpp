@@ -279,24 +279,40 @@ void click(const ParentWindow& parent, Window editor, int width, int height, dou
     XFlush(parent.display);
 }
 
+// The content scale handed to the view as a host hands it, before the frame and the window: then
+// the desktop's own density plays no part. A view without the interface can only show 100 %.
+void setScale(IPlugView& view, double scale) {
+    void* out = nullptr;
+    if (view.queryInterface(IPlugViewContentScaleSupport::iid.data(), &out) != kResultOk || !out) {
+        if (scale != 1.0) throw Failure("the plug-in's editor takes no content scale");
+        return;
+    }
+    const IPtr<IPlugViewContentScaleSupport> support =
+        IPtr<IPlugViewContentScaleSupport>::adopt(static_cast<IPlugViewContentScaleSupport*>(out));
+    if (support->setContentScaleFactor(static_cast<float>(scale)) != kResultOk)
+        throw Failure("the plug-in's editor refused the content scale " + std::to_string(scale));
+}
+
 // The editor opened in the parent, sized, clicked as asked, run until it has painted, and its picture.
+// The width and height are device pixels, the request's width at its scale.
 motion::ui::Bitmap paintedPicture(PluginHost& host, const ParentWindow& parent,
-                                  const SnapshotRequest& request, int height, Player* player) {
-    const int width = request.width;
+                                  const SnapshotRequest& request, int width, int height, Player* player) {
     IEditController* controller = host.editController();
     IPtr<IPlugView> view = IPtr<IPlugView>::adopt(controller ? controller->createView("editor") : nullptr);
     if (!view) throw Failure("the plug-in's controller made no editor view");
     if (view->isPlatformTypeSupported(windowType) != kResultTrue)
         throw Failure("the plug-in's editor cannot open in an X11 window");
-    ViewRect size{0, 0, width, height};
-    if (width != snapshotDefaultWidth &&
-        (view->checkSizeConstraint(&size) != kResultTrue || size.right - size.left != width ||
-         size.bottom - size.top != height))
+    setScale(*view, request.scale);
+    ViewRect size{0, 0, width, height}, opening{};
+    view->getSize(&opening);
+    const bool resize = opening.right - opening.left != width || opening.bottom - opening.top != height;
+    if (resize && (view->checkSizeConstraint(&size) != kResultTrue || size.right - size.left != width ||
+                   size.bottom - size.top != height))
         throw Failure("the plug-in's editor does not take the size " + sizeText(width, height));
 
     IPtr<PlugFrame> frame = PlugFrame::create({.grantResize = true});
     Embedding embedding(*view, *frame, parent);
-    if (width != snapshotDefaultWidth && view->onSize(&size) != kResultOk)
+    if (resize && view->onSize(&size) != kResultOk)
         throw Failure("the plug-in's editor refused the size " + sizeText(width, height));
     XSync(parent.display, False);
     const Window editor = parent.child();
@@ -333,11 +349,14 @@ motion::ui::Bitmap paintedPicture(PluginHost& host, const ParentWindow& parent,
 }  // namespace
 
 void snapshot(const SnapshotRequest& request, const std::function<void(PluginHost&)>& configure) {
-    const int width = request.width, height = snapshotHeight(width);
-    if (width < snapshotMinWidth || width > snapshotMaxWidth)
+    if (request.width < snapshotMinWidth || request.width > snapshotMaxWidth)
         throw Failure("the editor is " + std::to_string(snapshotMinWidth) + " to " +
-                          std::to_string(snapshotMaxWidth) + " pixels wide, not " + std::to_string(width),
+                          std::to_string(snapshotMaxWidth) + " pixels wide, not " +
+                          std::to_string(request.width),
                       exitUsage);
+    if (!(request.scale >= snapshotMinScale && request.scale <= snapshotMaxScale))
+        throw Failure("the content scale is 1 to 4, not " + std::to_string(request.scale), exitUsage);
+    const int width = snapshotPixels(request.width, request.scale), height = snapshotHeight(width);
     const fs::path folder = request.output.has_parent_path() ? request.output.parent_path() : fs::path(".");
     std::error_code error;
     if (!fs::is_directory(folder, error))
@@ -352,7 +371,7 @@ void snapshot(const SnapshotRequest& request, const std::function<void(PluginHos
     std::optional<Player> player;
     if (input) player.emplace(host, *input);
     const motion::ui::Bitmap picture =
-        paintedPicture(host, parent, request, height, player ? &*player : nullptr);
+        paintedPicture(host, parent, request, width, height, player ? &*player : nullptr);
     writePng(request.output, fs::path(request.output) += ".tmp-" + std::to_string(::getpid()), picture);
 }
 

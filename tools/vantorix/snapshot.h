@@ -3,9 +3,12 @@
 // asks, run until it has painted, and its window's pixels are written as a PNG file.
 #pragma once
 
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "tools/vantorix/plugin_host.h"
 
@@ -16,14 +19,30 @@ inline constexpr int snapshotMinWidth = 486;
 inline constexpr int snapshotMaxWidth = 1296;
 inline constexpr int snapshotDefaultWidth = 648;
 constexpr int snapshotHeight(int width) noexcept { return (width * 444 + 324) / 648; }
+// The content scales a host may hand the editor; the picture is the width times the scale.
+inline constexpr double snapshotMinScale = 1.0;
+inline constexpr double snapshotMaxScale = 4.0;
+// The editor's width in device pixels for a width of the design at 100 % and a scale.
+inline int snapshotPixels(int width, double scale) noexcept {
+    return static_cast<int>(std::lround(width * scale));
+}
+// A scale in the text of an option ("2", "1.5"); nullopt for anything else or outside the range.
+inline std::optional<double> snapshotScale(const std::string& text) {
+    char* end = nullptr;
+    const double scale = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end || !std::isfinite(scale) || scale < snapshotMinScale || scale > snapshotMaxScale)
+        return std::nullopt;
+    return static_cast<float>(scale);  // what reaches the editor, which takes a float
+}
 
 struct SnapshotRequest {
     std::filesystem::path output;                // the PNG file
     std::filesystem::path plugin;                // the bundle or module
-    int width = snapshotDefaultWidth;            // snapshotMinWidth..snapshotMaxWidth
+    int width = snapshotDefaultWidth;            // snapshotMinWidth..snapshotMaxWidth, at 100 %
     std::optional<std::filesystem::path> audio;  // played through the processor while the editor runs
     bool curveView = false;                      // the Curve tab clicked
     bool advanced = false;                       // the Advanced button clicked
+    double scale = 1.0;                          // the content scale, handed over before it opens
 };
 
 // Loads the plug-in, lets `configure` set it up (preset and values), opens the editor and writes

@@ -1,8 +1,8 @@
 // vantorix-snapshot (Windows): the plug-in's editor opened in a window of this program, as a
 // Windows host opens it, clicked where asked, and its picture written as a PNG file.
 //
-//   vantorix-snapshot OUT.png [--plugin PATH] [--width W] [--preset NAME] [--set NAME=TEXT]...
-//                             [--view signal|curve] [--advanced]
+//   vantorix-snapshot OUT.png [--plugin PATH] [--width W] [--scale F] [--preset NAME]
+//                             [--set NAME=TEXT]... [--view signal|curve] [--advanced]
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -38,14 +38,15 @@ struct Options {
     fs::path output;
     fs::path plugin;  // default: the bundle beside this program, where the build puts both
     int width = snapshotDefaultWidth;
+    double scale = 1.0;  // the content scale, handed to the view before it opens
     std::optional<std::string> preset;
     std::vector<std::string> sets;
     bool curveView = false, advanced = false;
 };
 
 [[noreturn]] void usage(const std::string& message) {
-    throw Failure(message + "\nusage: vantorix-snapshot OUT.png [--plugin PATH] [--width W] [--preset NAME] "
-                            "[--set NAME=TEXT]... [--view signal|curve] [--advanced]",
+    throw Failure(message + "\nusage: vantorix-snapshot OUT.png [--plugin PATH] [--width W] [--scale F] "
+                            "[--preset NAME] [--set NAME=TEXT]... [--view signal|curve] [--advanced]",
                   exitUsage);
 }
 
@@ -66,6 +67,11 @@ Options parse(int argc, char** argv) {
             if (text.empty() || *end || w < snapshotMinWidth || w > snapshotMaxWidth)
                 usage("--width takes a whole number from 486 to 1296, not '" + text + "'");
             options.width = static_cast<int>(w);
+        } else if (arg == "--scale") {
+            const std::string text = value();
+            const std::optional<double> scale = snapshotScale(text);
+            if (!scale) usage("--scale takes a number from 1 to 4, not '" + text + "'");
+            options.scale = *scale;
         } else if (arg == "--preset") {
             options.preset = value();
         } else if (arg == "--set") {
@@ -187,7 +193,7 @@ motion::ui::Bitmap grab(HWND editor, int width, int height) {
 
 int run(int argc, char** argv) {
     const Options options = parse(argc, argv);
-    const int width = options.width, height = snapshotHeight(width);
+    const int width = snapshotPixels(options.width, options.scale), height = snapshotHeight(width);
     motion::ui::DrawingLibrary library;
     PluginHost host(options.plugin);
     configure(host, options);
@@ -197,6 +203,19 @@ int run(int argc, char** argv) {
     if (!view) throw Failure("the plug-in's controller made no editor view");
     if (view->isPlatformTypeSupported("HWND") != kResultTrue)
         throw Failure("the plug-in's editor cannot open in a Windows window");
+    // The scale goes to the view as a host hands it: before the frame and the window.
+    void* scaling = nullptr;
+    if (view->queryInterface(IPlugViewContentScaleSupport::iid.data(), &scaling) == kResultOk && scaling) {
+        const IPtr<IPlugViewContentScaleSupport> support =
+            IPtr<IPlugViewContentScaleSupport>::adopt(static_cast<IPlugViewContentScaleSupport*>(scaling));
+        if (support->setContentScaleFactor(static_cast<float>(options.scale)) != kResultOk)
+            throw Failure("the plug-in's editor refused the content scale " + std::to_string(options.scale));
+    } else if (options.scale != 1.0) {
+        throw Failure("the plug-in's editor takes no content scale");
+    }
+    ViewRect opening{};
+    view->getSize(&opening);
+    const bool resize = opening.right - opening.left != width || opening.bottom - opening.top != height;
     HostWindow parent(width, height);
     IPtr<test::PlugFrame> frame = test::PlugFrame::create({.offerRunLoop = false, .grantResize = true});
     if (view->setFrame(frame.get()) != kResultOk)
@@ -206,7 +225,7 @@ int run(int argc, char** argv) {
         throw Failure("the plug-in's editor refused to open in the window");
     }
     ViewRect size{0, 0, width, height};
-    const bool sized = width == snapshotDefaultWidth || view->onSize(&size) == kResultOk;
+    const bool sized = !resize || view->onSize(&size) == kResultOk;
     HWND editor = GetWindow(parent.window, GW_CHILD);
     std::optional<motion::ui::Bitmap> picture;
     if (sized && editor) {
