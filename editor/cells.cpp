@@ -6,6 +6,12 @@ namespace saturate {
 
 using namespace motion::ui;
 
+bool shown(const Scene& scene, const RectF& reach) noexcept {
+    if (!scene.cull) return true;
+    const RectF& c = *scene.cull;
+    return reach.x < c.right() && c.x < reach.right() && reach.y < c.bottom() && c.y < reach.bottom();
+}
+
 void rectangle(Graphics& graphics, const RectF& rect, Argb colour) { graphics.fillRectangle(colour, rect); }
 
 void fillCell(Graphics& graphics, const RectF& rect, Argb colour, bool art, bool active, bool focused,

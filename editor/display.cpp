@@ -188,6 +188,7 @@ void curveView(Scene& scene, const DisplayGeometry& d, const MeterReading& readi
 void tabs(Scene& scene) {
     const EditorState& state = scene.state;
     for (const int id : {signalTab, curveTab}) {
+        if (!shown(scene, bounds(id))) continue;
         const bool selected = (id == signalTab) == state.signalView;
         std::uint64_t flash = 0;
         if (state.hover == id) flash = state.hoverTime;
@@ -292,22 +293,32 @@ Glow segmentGlow(double middle, double ring, double p, float difference) noexcep
     return {static_cast<float>(4.3 + 3.0 * q), static_cast<int>(21.0 + 36.0 * g + 88.0 * q)};
 }
 
+void displayBackdrop(Graphics& g, double openness) {
+    const DisplayGeometry d = displayGeometry(openness);
+    background(g, d.area);
+    const GraphicsState saved = g.save();
+    g.clip(d.area);
+    grid(g, d);
+    g.restore(saved);
+}
+
 void graph(Scene& scene, double openness) {
     Graphics& g = scene.graphics;
     const DisplayGeometry d = displayGeometry(openness);
     const MeterReading reading = meterReading(scene.meter, scene.now);
     const double p = transientPulse(scene.state, reading.input, scene.now);
+    if (!shown(scene, d.area)) return;
 
-    background(g, d.area);
     const GraphicsState saved = g.save();
     g.clip(d.area);
-    grid(g, d);
-    if (scene.state.signalView)
-        signalView(scene, d, reading, p);
-    else
-        curveView(scene, d, reading, p);
-    if (reading.overload > 0.001f)
-        text(scene, u"OUTPUT > 0 dBFS", {503, d.captionY, 128, 16}, 9, warningColour, Align::near, true);
+    if (shown(scene, {0, 84, 648, d.bottom - 84})) {  // the curve's glow reaches above the plot
+        if (scene.state.signalView)
+            signalView(scene, d, reading, p);
+        else
+            curveView(scene, d, reading, p);
+        if (reading.overload > 0.001f)
+            text(scene, u"OUTPUT > 0 dBFS", {503, d.captionY, 128, 16}, 9, warningColour, Align::near, true);
+    }
     tabs(scene);
     g.restore(saved);
 }

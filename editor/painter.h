@@ -28,4 +28,13 @@ FramePictures loadFramePictures();
 void paintFrame(motion::ui::Graphics& graphics, EditorState& state, const Controller& controller,
                 const FramePictures& pictures, std::uint64_t now);
 
+// The same frame in two layers: the backdrop (background, logo, header and the display's
+// background and grid), which changes only with the size, the header and the Advanced openness, and
+// everything over it. Painting the second over the first gives exactly the frame. With `cull` (base
+// units) the graphics must be clipped to it, and parts that lie wholly outside are skipped.
+void paintFrameBackdrop(motion::ui::Graphics& graphics, EditorState& state, const Controller& controller,
+                        const FramePictures& pictures, std::uint64_t now);
+void paintFrameOver(motion::ui::Graphics& graphics, EditorState& state, const Controller& controller,
+                    const FramePictures& pictures, std::uint64_t now, const motion::ui::RectF* cull);
+
 }  // namespace saturate

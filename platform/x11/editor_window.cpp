@@ -1,7 +1,8 @@
 // The editor window on X11: a child of the host's window on a connection of its own, embedded as
 // an XEmbed client, driven entirely from the host's event loop (the connection's descriptor and a
-// timer). Frames are painted into a premultiplied ARGB bitmap and copied with one XPutImage, which
-// on a 24- or 32-bit TrueColor visual takes those words as they are.
+// timer). Frames are painted into a premultiplied ARGB bitmap the window keeps; only the rectangles
+// the editor changed, and those the server reports exposed, are copied with XPutImage, which on a
+// 24- or 32-bit TrueColor visual takes those words as they are.
 #include "platform/editor_window.h"
 #include "platform/files.h"
 
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <vector>
 
 // The drawing kit before Xlib, whose macros (Status, None, True) would otherwise rewrite it.
 #include "draw/bitmap.h"
@@ -168,6 +170,7 @@ private:
     void handle(XEvent& event);
     void key(XKeyEvent& event);
     void paint();
+    void put(const motion::ui::PixelRect& area);
     void relay(XKeyEvent event);
     void releaseRelay();
     Display* dpy() const noexcept { return display.get(); }
@@ -183,7 +186,9 @@ private:
     GC gc = nullptr;
     int width = 0, height = 0;
     motion::ui::Bitmap frame;
-    bool exposed = false;
+    bool frameHeld = false;  // the bitmap holds the frame last painted
+    std::vector<motion::ui::PixelRect> exposedAreas;
+    std::vector<motion::ui::PixelRect> changedAreas;
     bool hasFocus = false;
     bool relaying = false;  // the parent got a Space press and is owed its release
     bool gone = false;      // destroyed from outside, with its parent
@@ -270,11 +275,12 @@ bool X11Window::resize(int w, int h) {
 }
 
 // A cleared area of a window without background keeps its pixels and is reported back as exposed,
-// so requests made anywhere turn into one paint from the event stream.
+// so requests made anywhere turn into one paint from the event stream. One pixel is enough: the
+// paint asks the editor what changed.
 void X11Window::invalidate() {
     if (gone) return;
     ErrorTrap trap(dpy());
-    XClearArea(dpy(), window, 0, 0, 0, 0, True);
+    XClearArea(dpy(), window, 0, 0, 1, 1, True);
     XFlush(dpy());
 }
 
@@ -326,8 +332,8 @@ void X11Window::drain() {
         XNextEvent(dpy(), &event);
         handle(event);
     }
-    if (exposed && !gone) paint();
-    exposed = false;
+    if (!exposedAreas.empty() && !gone) paint();
+    exposedAreas.clear();
     XFlush(dpy());
 }
 
@@ -335,7 +341,7 @@ void X11Window::handle(XEvent& event) {
     if (event.xany.window != window) return;
     switch (event.type) {
     case Expose:
-        exposed = true;
+        exposedAreas.push_back({event.xexpose.x, event.xexpose.y, event.xexpose.width, event.xexpose.height});
         break;
     case ConfigureNotify:
         width = event.xconfigure.width;
@@ -455,13 +461,24 @@ void X11Window::releaseRelay() {
 
 void X11Window::paint() {
     if (width <= 0 || height <= 0) return;
-    if (frame.width() != width || frame.height() != height) frame = motion::ui::Bitmap(width, height);
-    if (frame.empty()) return;
-    {
-        const auto graphics = motion::ui::graphicsFor(frame);
-        if (!graphics) return;
-        client.paint(*graphics, tickCountMs());
+    bool held = frameHeld;
+    if (frame.width() != width || frame.height() != height) {
+        frame = motion::ui::Bitmap(width, height);
+        held = false;
     }
+    frameHeld = false;
+    if (frame.empty()) return;
+    changedAreas.clear();
+    client.update(frame, held, tickCountMs(), changedAreas);
+    frameHeld = true;
+    for (const motion::ui::PixelRect& area : changedAreas) put(area);
+    for (const motion::ui::PixelRect& area : exposedAreas) put(area);
+}
+
+void X11Window::put(const motion::ui::PixelRect& area) {
+    const int left = std::max(area.x, 0), top = std::max(area.y, 0);
+    const int right = std::min(area.x + area.width, width), bottom = std::min(area.y + area.height, height);
+    if (right <= left || bottom <= top) return;
     constexpr int order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
     XImage image{};
     image.width = width;
@@ -479,8 +496,8 @@ void X11Window::paint() {
     image.green_mask = visual->green_mask;
     image.blue_mask = visual->blue_mask;
     if (!XInitImage(&image)) return;
-    XPutImage(dpy(), window, gc, &image, 0, 0, 0, 0, static_cast<unsigned>(width),
-              static_cast<unsigned>(height));
+    XPutImage(dpy(), window, gc, &image, left, top, left, top, static_cast<unsigned>(right - left),
+              static_cast<unsigned>(bottom - top));
 }
 
 }  // namespace
