@@ -8,6 +8,7 @@
 #include "controller/factory_presets.h"
 #include "module/class_ids.h"
 #include "platform/files.h"
+#include "platform/preset_folders.h"
 #include "presets/user_preset_file.h"
 #include "presets/user_preset_library.h"
 #include "tools/vantorix/failure.h"
