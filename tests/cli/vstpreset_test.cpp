@@ -3,6 +3,7 @@
 // written, and the user's host preset folder is listed and searched by name.
 #include <sndfile.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -196,8 +197,8 @@ const BrokenFile brokenFiles[] = {
 
 class BrokenFiles : public CliTest, public ::testing::WithParamInterface<BrokenFile> {};
 
-// Refused by render and by export alike: the message names the file and the fault, and nothing is
-// written.
+// Refused by render, export and snapshot (with an X server) alike: the message names the file and the fault,
+// and nothing is written.
 TEST_P(BrokenFiles, AreRefusedWithNothingWritten) {
     const fs::path in = standardInput();
     Bytes file = fileBytes(hostSaved);
@@ -205,9 +206,12 @@ TEST_P(BrokenFiles, AreRefusedWithNothingWritten) {
     GetParam().edit(file);
     const fs::path broken = path("Broken Preset.vstpreset");
     writeBytes(broken, file);
-    const std::vector<std::vector<std::string>> commands{
+    std::vector<std::vector<std::string>> commands{
         {"render", in.string(), path("out.wav").string(), "--preset-file", broken.string()},
         {"preset", "export", path("out.vstpreset").string(), "--preset-file", broken.string()}};
+    const char* display = std::getenv("DISPLAY");
+    if (display && *display)
+        commands.push_back({"snapshot", path("out.png").string(), "--preset-file", broken.string()});
     for (const auto& command : commands) {
         const Result r = run(command);
         EXPECT_EQ(r.exitCode, 1) << command[0] << ": " << r.err;
@@ -217,6 +221,7 @@ TEST_P(BrokenFiles, AreRefusedWithNothingWritten) {
     }
     EXPECT_FALSE(fs::exists(path("out.wav")));
     EXPECT_FALSE(fs::exists(path("out.vstpreset")));
+    EXPECT_FALSE(fs::exists(path("out.png")));
     EXPECT_TRUE(temporaryFiles().empty());
 }
 
