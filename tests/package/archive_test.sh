@@ -3,9 +3,9 @@
 # into a scratch HOME (and a scratch prefix for the system-wide layout), the installed module loaded
 # and rendered through with an installed preset file, then uninstalled, which must leave the folders
 # exactly as they were. install.sh's refusals must change nothing.
-# usage: archive_test.sh ARCHIVE PRESET_RENDER DEMO
+# usage: archive_test.sh ARCHIVE DEMO
 set -uo pipefail
-archive=$1 preset_render=$2 demo=$3
+archive=$1 demo=$2
 scratch=$(mktemp -d)
 trap 'chmod -R u+w "$scratch"; rm -rf "$scratch"' EXIT
 failed=0
@@ -51,14 +51,26 @@ mkdir "$home"
 before=$(snapshot "$home")
 (cd "$scratch" && HOME=$home sh "$dir/install.sh") || fail "install.sh failed"
 installed_check "$home/.vst3" "$home/.vst3/presets/$subfolder"
-for preset in "Drums - Round Bus" "Texture - Push Hard"; do
-  "$preset_render" "$home/.vst3/$module_path" "$home/.vst3/presets/$subfolder/$preset.vstpreset" ||
-    fail "rendering with the installed module and preset $preset failed"
-done
 "$demo" --write-input "$scratch/in.wav" 0.5 >/dev/null || fail "cannot write the input"
-HOME=$home "$dir/vantorix" render "$scratch/in.wav" "$scratch/out.wav" --plugin "$home/.vst3/VANTORIX.vst3" \
-  --preset "Drums / Round Bus" || fail "the archive's vantorix cannot render through the installed bundle"
-[ -s "$scratch/out.wav" ] || fail "vantorix wrote no output"
+# The archive's vantorix loads the installed bundle; the installed preset file must sound exactly as
+# the factory preset of the same name, and not as the defaults.
+render() { # BUNDLE OUT ARGS...
+  local bundle=$1 out=$2
+  shift 2
+  HOME=$home "$dir/vantorix" render "$scratch/in.wav" "$scratch/$out" --plugin "$bundle" "$@" >"$scratch/$out.log" ||
+    fail "vantorix render $* through $bundle failed: $(cat "$scratch/$out.log")"
+}
+sounds_as_preset() { # BUNDLE PRESET_FOLDER
+  for preset in "Drums / Round Bus" "Texture / Push Hard"; do
+    render "$1" by-file.wav --preset-file "$2/${preset/ \/ / - }.vstpreset"
+    render "$1" by-name.wav --preset "$preset"
+    cat "$scratch/by-file.wav.log"
+    cmp -s "$scratch/by-file.wav" "$scratch/by-name.wav" || fail "the installed preset file $preset sounds different"
+    cmp -s "$scratch/by-file.wav" "$scratch/defaults.wav" && fail "the installed preset file $preset sounds as the defaults"
+  done
+}
+render "$home/.vst3/VANTORIX.vst3" defaults.wav
+sounds_as_preset "$home/.vst3/VANTORIX.vst3" "$home/.vst3/presets/$subfolder"
 (HOME=$home sh "$dir/install.sh" --uninstall) || fail "install.sh --uninstall failed"
 [ "$(snapshot "$home")" = "$before" ] || fail "the uninstall left HOME changed: $(diff <(echo "$before") <(snapshot "$home"))"
 
@@ -120,8 +132,7 @@ before=$(snapshot "$prefix")
 sh "$dir/install.sh" --prefix "$prefix" >/dev/null || fail "install.sh --prefix failed"
 installed_check "$prefix/lib/vst3" "$prefix/share/vst3/presets/$subfolder"
 [ ! -e "$home/.vst3/VANTORIX.vst3" ] || fail "--prefix installed for the user"
-"$preset_render" "$prefix/lib/vst3/$module_path" "$prefix/share/vst3/presets/$subfolder/Drums - Round Bus.vstpreset" >/dev/null ||
-  fail "rendering with the module and preset installed under the prefix failed"
+sounds_as_preset "$prefix/lib/vst3/VANTORIX.vst3" "$prefix/share/vst3/presets/$subfolder" >/dev/null
 sh "$dir/install.sh" --prefix "$prefix" --uninstall >/dev/null || fail "install.sh --prefix --uninstall failed"
 [ "$(snapshot "$prefix")" = "$before" ] || fail "the uninstall left the prefix changed"
 

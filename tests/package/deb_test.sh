@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The Debian package: its fields, the folders it installs into, a Depends line that names the
-# package of every library the module links, and the module as unpacked from it loading and
-# rendering with a preset file unpacked beside it.
-# usage: deb_test.sh DEB MODULE PRESET_RENDER
+# package of every library the module links, and the module and vantorix as unpacked from it
+# rendering with a preset file unpacked beside them.
+# usage: deb_test.sh DEB MODULE DEMO
 set -uo pipefail
-deb=$1 module=$2 preset_render=$3
+deb=$1 module=$2 demo=$3
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 failed=0
@@ -57,7 +57,9 @@ stray=$(grep -vE '^\./(usr/?|usr/lib/?|usr/lib/vst3/.*|usr/share/?|usr/share/vst
 
 echo "== the unpacked module renders with the unpacked preset"
 dpkg-deb -x "$deb" "$scratch" || fail "dpkg-deb -x failed"
-"$preset_render" "$scratch/$so" "$scratch/$presets/Drums - Round Bus.vstpreset" || fail "rendering failed"
+"$demo" --write-input "$scratch/in.wav" 0.25 >/dev/null || fail "cannot write the input"
+"$scratch/usr/bin/vantorix" render "$scratch/in.wav" "$scratch/out.wav" --plugin "$scratch/usr/lib/vst3/VANTORIX.vst3" \
+  --preset-file "$scratch/$presets/Drums - Round Bus.vstpreset" || fail "rendering failed"
 if ldd "$scratch/$so" | grep -E 'libstdc\+\+|not found'; then fail "the packaged module needs a C++ runtime or a missing library"; fi
 
 exit $failed
