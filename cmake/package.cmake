@@ -90,6 +90,9 @@ else()
     vantorix_package_presets(deb "share/vst3/presets/${VANTORIX_PRESET_SUBFOLDER}")
     install(TARGETS vantorix RUNTIME DESTINATION bin COMPONENT deb EXCLUDE_FROM_ALL)
     install(FILES ${licence_files} DESTINATION share/doc/vantorix COMPONENT deb EXCLUDE_FROM_ALL)
+    # Where Debian looks for a package's terms.
+    install(FILES ${PROJECT_SOURCE_DIR}/packaging/LICENSE.txt DESTINATION share/doc/vantorix RENAME copyright
+      COMPONENT deb EXCLUDE_FROM_ALL)
     list(APPEND CPACK_GENERATOR DEB)
     set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
     set(CPACK_DEBIAN_PACKAGE_NAME vantorix)

@@ -47,6 +47,7 @@ has "$so"
 has ./usr/lib/vst3/VANTORIX.vst3/Contents/Resources/LICENSE-ui.txt
 has ./usr/bin/vantorix
 has ./usr/share/doc/vantorix/LICENSE.txt
+has ./usr/share/doc/vantorix/copyright
 has ./usr/share/doc/vantorix/LICENSE-readout.txt
 has ./usr/share/doc/vantorix/LICENSE-ui.txt
 has "$presets/Drums - Round Bus.vstpreset"
