@@ -8,10 +8,6 @@
 
 set(VANTORIX_PACKAGE_FILES "")
 set(licence_files ${VANTORIX_ASSET_LICENCES} ${PROJECT_SOURCE_DIR}/packaging/LICENSE.txt)
-set(preset_files_built OFF)
-if(NOT CMAKE_CROSSCOMPILING OR CMAKE_CROSSCOMPILING_EMULATOR)
-  set(preset_files_built ON)
-endif()
 
 # The bundle folder under `destination`: its resources as built, the module itself as a target, so
 # that CPack strips it.
@@ -31,7 +27,7 @@ if(VANTORIX_SANITIZE)
   message(STATUS "No release files from a sanitizer build")
   return()
 endif()
-if(NOT preset_files_built)
+if(CMAKE_CROSSCOMPILING AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
   message(STATUS "No release files: this cross build cannot write the factory presets (no emulator)")
   return()
 endif()
