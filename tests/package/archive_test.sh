@@ -69,6 +69,19 @@ sounds_as_preset() { # BUNDLE PRESET_FOLDER
     cmp -s "$scratch/by-file.wav" "$scratch/defaults.wav" && fail "the installed preset file $preset sounds as the defaults"
   done
 }
+# Without --plugin, the unpacked vantorix takes the bundle beside it; a copy elsewhere takes the
+# user's installed one; with none anywhere it refuses and names where it looked.
+module_of() { HOME=$home "$1" info 2>&1 | sed -n 's/^module *//p'; }
+[ "$(module_of "$dir/vantorix")" = "$dir/$module_path" ] || fail "vantorix did not take the bundle beside it: $(module_of "$dir/vantorix")"
+mkdir "$scratch/bin" && cp "$dir/vantorix" "$scratch/bin/"
+[ "$(module_of "$scratch/bin/vantorix")" = "$home/.vst3/$module_path" ] ||
+  fail "vantorix did not take the user's installed bundle: $(module_of "$scratch/bin/vantorix")"
+if [ ! -e /usr/local/lib/vst3/VANTORIX.vst3 ] && [ ! -e /usr/lib/vst3/VANTORIX.vst3 ]; then
+  refusal=$(HOME=$scratch/nobody "$scratch/bin/vantorix" info 2>&1) && fail "vantorix without any bundle succeeded"
+  grep -q "no VANTORIX.vst3 found" <<<"$refusal" && grep -q "$scratch/nobody/.vst3/VANTORIX.vst3" <<<"$refusal" ||
+    fail "the refusal does not name where it looked: $refusal"
+fi
+rm -r "$scratch/bin"
 render "$home/.vst3/VANTORIX.vst3" defaults.wav
 sounds_as_preset "$home/.vst3/VANTORIX.vst3" "$home/.vst3/presets/$subfolder"
 (HOME=$home sh "$dir/install.sh" --uninstall) || fail "install.sh --uninstall failed"

@@ -17,15 +17,12 @@
 #include "tools/vantorix/automation.h"
 #include "tools/vantorix/failure.h"
 #include "tools/vantorix/plugin_host.h"
+#include "tools/vantorix/plugin_location.h"
 #include "tools/vantorix/preset_choice.h"
 #include "tools/vantorix/preset_export.h"
 #include "tools/vantorix/render.h"
 #include "tools/vantorix/snapshot.h"
 #include "tools/vantorix/text.h"
-
-#ifndef VANTORIX_DEFAULT_BUNDLE
-#define VANTORIX_DEFAULT_BUNDLE "VANTORIX.vst3"
-#endif
 
 namespace saturate::cli {
 namespace {
@@ -79,8 +76,9 @@ snapshot options:
   --advanced           the Advanced panel opened with its button
 
 every command:
-  --plugin PATH        the bundle folder (VANTORIX.vst3) or its module file
-                       (default: )" VANTORIX_DEFAULT_BUNDLE R"()
+  --plugin PATH        the bundle folder (VANTORIX.vst3) or its module file (default: the
+                       first VANTORIX.vst3 found beside vantorix, in ../lib/vst3 from its folder,
+                       in ~/.vst3, /usr/local/lib/vst3 or /usr/lib/vst3)
 
 IN may be any file libsndfile reads (WAV, FLAC, AIFF, Ogg Vorbis, ...), mono or stereo, 8000 to
 192000 Hz. OUT's extension picks its format: .wav, .flac, .aif/.aiff or .ogg (none: IN's format).
@@ -90,7 +88,7 @@ Float samples stay float in WAV and AIFF, other samples become 24-bit PCM; Ogg i
 struct Arguments {
     std::string command;
     std::vector<std::string> positional;
-    fs::path plugin = VANTORIX_DEFAULT_BUNDLE;
+    std::optional<fs::path> plugin;  // none given: looked up where the bundle is installed
     std::optional<std::string> preset;
     std::optional<fs::path> presetFile, automation, audio;
     std::vector<std::string> sets;
@@ -100,6 +98,17 @@ struct Arguments {
     bool wide = false, keepLatency = false, help = false;
     bool curveView = false, advanced = false;
 };
+
+// The bundle named with --plugin, else the first installed one found.
+fs::path pluginOf(const Arguments& args) {
+    if (args.plugin) return *args.plugin;
+    const char* home = std::getenv("HOME");
+    const auto places = pluginPlaces(runningProgram(), home && *home == '/' ? fs::path(home) : fs::path{});
+    if (auto found = firstExisting(places)) return *found;
+    std::string looked;
+    for (const auto& place : places) looked += "\n  " + place.string();
+    throw Failure("no VANTORIX.vst3 found; looked in:" + looked + "\nname the bundle with --plugin PATH");
+}
 
 [[noreturn]] void usageError(const std::string& message) {
     throw Failure(message + "\nsee: vantorix --help", exitUsage);
@@ -204,7 +213,7 @@ std::string flagNames(std::int32_t flags) {
 }
 
 int info(const Arguments& args) {
-    PluginHost host(args.plugin);
+    PluginHost host(pluginOf(args));
     std::printf("module    %s\n", host.modulePath().c_str());
     PFactoryInfo factory{};
     host.factory()->getFactoryInfo(&factory);
@@ -282,7 +291,7 @@ int render(const Arguments& args) {
         args.automation ? readAutomation(*args.automation) : std::vector<AutomationLine>{};
     checkSets(args);
 
-    PluginHost host(args.plugin);
+    PluginHost host(pluginOf(args));
     applySettings(host, preset, args);
     const std::string automationName = args.automation ? args.automation->string() : "";
     const std::vector<AutomationPoint> automation = resolveAutomation(lines, automationName, host, input);
@@ -320,8 +329,8 @@ int snapshot(const Arguments& args) {
         usageError("snapshot needs the picture's file: vantorix snapshot OUT.png [options]");
     const auto preset = chosenPreset(args);
     checkSets(args);
-    const SnapshotRequest request{args.positional[0], args.plugin,   args.width, args.audio,
-                                  args.curveView,     args.advanced, args.scale};
+    const SnapshotRequest request{args.positional[0], pluginOf(args), args.width, args.audio,
+                                  args.curveView,     args.advanced,  args.scale};
     cli::snapshot(request, [&](PluginHost& host) { applySettings(host, preset, args); });
     return 0;
 }
@@ -336,7 +345,7 @@ int preset(const Arguments& args) {
     std::optional<ChosenPreset> chosen = chosenPreset(args);
     if (!chosen) chosen = ChosenPreset{platform::displayName(output.stem()), defaults, {}, {}};
     checkSets(args);
-    PluginHost host(args.plugin);
+    PluginHost host(pluginOf(args));
     applySettings(host, chosen, args);
     exportPreset(host, chosen->title, output);
     std::printf("%s: preset '%s'\n", output.string().c_str(), toUtf8(chosen->title).c_str());
