@@ -94,7 +94,7 @@ TEST_F(HostPlainValues, EvenlySpacedStopsReachEveryStepOfEverySteppedParameter) 
             previous = shown;
         }
     }
-    EXPECT_EQ(stepped, 6);
+    EXPECT_EQ(stepped, 7);  // Colour, the four switches, Oversampling, Cutoff Edit Target
 }
 
 // Only the plain scale changed: texts, typed input and the normalized steps keep the factor.
