@@ -366,6 +366,44 @@ TEST_F(InputTest, TheBrowserWrapsItsRowsAndChoosesPresetsAndHistory) {
     EXPECT_FALSE(state.presetsOpen);
 }
 
+// A host that refuses gestures: the title names a preset only when all of it is in place, the note
+// says what the host did, and choosing the preset again sends what is still missing.
+TEST_F(InputTest, AChosenPresetIsCalledLoadedOnlyAsFarAsTheHostTookIt) {
+    constexpr int forwardRap = 3, roundBus = 8;
+    const FactoryPreset& bus = factoryPresets[roundBus];
+    input.choosePreset(forwardRap);
+    ASSERT_EQ(controller->title(), std::u16string(factoryPresets[forwardRap].name));
+    const ParamSet loaded = controller->currentValues();
+    const int entries = controller->historySize();
+
+    handler->refuse(Call::begin);  // a host that answers no gesture at all
+    input.choosePreset(roundBus);
+    EXPECT_EQ(controller->currentValues(), loaded);
+    EXPECT_EQ(controller->title(), std::u16string(factoryPresets[forwardRap].name));
+    EXPECT_EQ(state.note, u"Not loaded: host refused; try again");
+    EXPECT_EQ(controller->historySize(), entries);
+
+    handler->allow();
+    handler->refuse(Call::begin, paramIdBase + tone);  // one parameter refused
+    input.choosePreset(roundBus);
+    EXPECT_EQ(value(drive), bus.values[drive]);
+    EXPECT_EQ(value(tone), loaded[tone]);
+    EXPECT_EQ(controller->title(), u"Presets");
+    EXPECT_EQ(state.note, u"Partly loaded: host refused some; try again");
+
+    handler->allow();
+    handler->clearCalls();
+    input.choosePreset(roundBus);  // again: only Tone is still missing
+    EXPECT_EQ(handler->count(Call::begin), 1);
+    EXPECT_EQ(value(tone), bus.values[tone]);
+    EXPECT_EQ(controller->title(), std::u16string(bus.name));
+    EXPECT_EQ(state.note, u"Factory preset loaded");
+
+    input.choosePreset(roundBus);  // nothing left to change: still the loaded preset
+    EXPECT_EQ(controller->title(), std::u16string(bus.name));
+    EXPECT_EQ(state.note, u"Factory preset loaded");
+}
+
 TEST_F(InputTest, ClosingTheAdvancedPanelMidwaySlidesBackFromTheOpennessReached) {
     host.clock = 10000;
     input.toggle();
