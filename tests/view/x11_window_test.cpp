@@ -528,6 +528,21 @@ TEST_F(X11InputTest, WheelMovesTheDialUnderThePointerElseTheFocusedOne) {
     EXPECT_NEAR(hostValue(output), 0.5 + 3 * 0.024, 1e-9);
 }
 
+// A host that delivers the wheel itself (IPlugView::onWheel) gets the same rule, with the control
+// the pointer last moved over.
+TEST_F(X11InputTest, HostWheelMovesTheDialUnderThePointerElseTheFocusedOne) {
+    moveTo(100, 350);  // Drive takes the focus
+    button(1, true);
+    button(1, false);
+    moveTo(540, 350);
+    EXPECT_EQ(view->onWheel(2.0f), kResultTrue);
+    EXPECT_NEAR(hostValue(output), 0.5 + 2 * 0.024, 1e-9);
+    EXPECT_NEAR(hostValue(drive), 0.22, 1e-9);
+    moveTo(300, 150);  // the display: the focused dial, now Output
+    EXPECT_EQ(view->onWheel(-1.0f), kResultTrue);
+    EXPECT_NEAR(hostValue(output), 0.5 + 0.024, 1e-9);
+}
+
 // The test host offers no context menu, so a right click on a dial opens the editor's own popup;
 // its "Enter value" row starts typing, and digits typed on the keyboard set the value.
 TEST_F(X11InputTest, RightClickOpensTheValuePopupAndTypedDigitsSetTheValue) {
