@@ -30,7 +30,9 @@ std::optional<DeviceStroke> onPixelGrid(const Matrix& m, const Pen& pen, const P
     if (m.m12 != 0.0f || m.m21 != 0.0f || !std::isfinite(pen.width) || pen.width <= 0.0f) return std::nullopt;
     const float scale = std::sqrt(std::abs(m.m11 * m.m22));
     if (!std::isfinite(scale) || scale <= 0.0f) return std::nullopt;
-    const int width = std::max(1, static_cast<int>(std::lround(pen.width * scale)));
+    // Whole pixels, rounded down: a hairline stays one pixel until the scale doubles it, so that it
+    // never straddles a neighbouring fill's edge by a pixel of its own.
+    const int width = std::max(1, static_cast<int>(std::floor(pen.width * scale + 1e-3f)));
 
     std::vector<Figure> figures;
     for (const Segment& s : outline(path)) {

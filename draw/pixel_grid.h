@@ -1,6 +1,6 @@
 // Hairlines on the device pixel grid. A crisp pen (Pen::crisp) stroked along straight lines that run
 // along the device axes is drawn by the backends as this device-space stroke: its width a whole
-// number of pixels (at least one), each line centred so that it covers whole pixel rows or columns,
+// number of pixels (rounded down, at least one), each line centred so that it covers whole pixel rows or columns,
 // and its ends on pixel edges. Dividers and cell borders then look alike at every scale.
 #pragma once
 

@@ -147,6 +147,9 @@ void advancedPanel(Scene& scene, double openness) {
             panelContents(panel);
         });
     g.restore(saved);
+    // The knob row's top divider lies on the panel's lower edge; drawn again so the panel's fill
+    // does not cover the half of it that falls inside the panel when the divider is two pixels.
+    g.drawLine(divider, {0, 292}, {648, 292});
 }
 
 void statusStrip(Scene& scene) {

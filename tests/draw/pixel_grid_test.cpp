@@ -31,11 +31,12 @@ TEST(PixelGrid, AOneUnitLineCoversWholePixelsAtEveryScale) {
     };
     const Case cases[] = {
         {1.0f, 216, 216.5f, 1, 292, 402},     // 648 wide: one column, right of the unit's edge
-        {1.5f, 216, 324.0f, 2, 438, 603},     // 972: two columns on the edge
+        {1.5f, 216, 324.5f, 1, 438, 603},     // 972: 1.5 px rounds down to one column
         {0.75f, 216, 162.5f, 1, 219, 302},    // 486: 292 · 0.75 = 219, 402 · 0.75 = 301.5 → 302
         {2.0f, 432, 864.0f, 2, 584, 804},     // 1296
         {1.25f, 216, 270.5f, 1, 365, 503},    // 810: 1.25 px rounds to one
-        {1.5f, 216.5f, 325.0f, 2, 438, 603},  // a border at +0.5: 324.75 → the nearer edge
+        {1.5f, 216.5f, 324.5f, 1, 438, 603},  // a border at +0.5: 324.75, the column at the edge
+        {2.0f, 216.5f, 433.0f, 2, 584, 804},  // and at 1296 the two columns inside the edge
     };
     for (const Case& c : cases) {
         const auto grid =
@@ -57,9 +58,9 @@ TEST(PixelGrid, ARectangleBorderKeepsEveryEdgeOnTheGrid) {
     ASSERT_TRUE(grid);
     const std::vector<PointF> p = pointsOf(grid->path);
     ASSERT_EQ(p.size(), 4u);
-    EXPECT_EQ(p[0], (PointF{325, 562}));
-    EXPECT_EQ(p[2], (PointF{404, 602}));  // 269.5 · 1.5 = 404.25, 401.5 · 1.5 = 602.25
-    EXPECT_EQ(grid->pen.width, 2.0f);
+    EXPECT_EQ(p[0], (PointF{324.5f, 561.5f}));  // the pixels just inside the cell's edges 324 and 561
+    EXPECT_EQ(p[2], (PointF{404.5f, 602.5f}));  // 269.5 · 1.5 = 404.25, 401.5 · 1.5 = 602.25
+    EXPECT_EQ(grid->pen.width, 1.0f);
 }
 
 TEST(PixelGrid, LeavesCurvesSlantsAndTurnedTransformsAlone) {
@@ -69,7 +70,7 @@ TEST(PixelGrid, LeavesCurvesSlantsAndTurnedTransformsAlone) {
     EXPECT_TRUE(onPixelGrid({}, crisp, Path().addLine({0, 0}, {10, 0})));
 }
 
-// A divider at x = 216 from a 648-unit design drawn 648 and 972 wide: whole columns in the pen's
+// A divider at x = 216 from a 648-unit design drawn 648, 972 and 1296 wide: whole columns in the pen's
 // colour, the columns beside them untouched.
 class CrispDivider : public ::testing::TestWithParam<int> {};
 
@@ -83,8 +84,8 @@ TEST_P(CrispDivider, IsWholeColumnsOfItsColour) {
     g->scale(s, s);
     g->clear(0xFF282823);
     g->drawLine(crisp, {216, 0}, {216, 40});
-    const int first = width == 648 ? 216 : 323;
-    const int columns = width == 648 ? 1 : 2;
+    const int first = width == 648 ? 216 : width == 972 ? 324 : 431;
+    const int columns = width == 1296 ? 2 : 1;
     for (int x = first - 2; x < first + columns + 2; ++x) {
         const bool inside = x >= first && x < first + columns;
         EXPECT_EQ(bitmap.pixel(x, 10), inside ? 0xFF53554Au : 0xFF282823u)
@@ -93,6 +94,6 @@ TEST_P(CrispDivider, IsWholeColumnsOfItsColour) {
     EXPECT_EQ(g->lastStatus(), Status::ok);
 }
 
-INSTANTIATE_TEST_SUITE_P(Widths, CrispDivider, ::testing::Values(648, 972));
+INSTANTIATE_TEST_SUITE_P(Widths, CrispDivider, ::testing::Values(648, 972, 1296));
 
 }  // namespace

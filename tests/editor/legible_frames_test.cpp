@@ -142,6 +142,27 @@ TEST_P(LegibleText, ALongUserPresetNameEndsInAnEllipsisInItsRow) {
 
 INSTANTIATE_TEST_SUITE_P(Widths, LegibleText, ::testing::Values(486, 1296));
 
+// The knob row's divider at x = 216 in a real frame: one column of the divider colour with the
+// frame colour on both sides, as crisp as a cell border.
+TEST(CrispFrame, TheKnobRowDividerIsOneWholeColumn) {
+    DrawingLibrary library;
+    const FramePictures pictures = loadFramePictures();
+    for (const int width : {648, 972}) {
+        OwnedController controller;
+        EditorState state;
+        state.width = width;
+        state.height = (width * 444 + 324) / 648;
+        Bitmap bitmap(state.width, state.height);
+        const auto g = graphicsFor(bitmap);
+        ASSERT_TRUE(g);
+        paintFrame(*g, state, *controller, pictures, now);
+        const int x = width == 648 ? 216 : 324, y = width == 648 ? 300 : 450;  // above the knobs
+        EXPECT_EQ(bitmap.pixel(x, y), palette::divider) << width;
+        EXPECT_EQ(bitmap.pixel(x - 1, y), palette::background) << width;
+        EXPECT_EQ(bitmap.pixel(x + 1, y), palette::background) << width;
+    }
+}
+
 class QuietHost final : public InputHost {
 public:
     std::uint64_t now() const override { return 1000; }

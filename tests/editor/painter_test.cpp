@@ -221,7 +221,8 @@ TEST_F(PainterTest, DividersAndCellBordersAreCrispHairlines) {
             ++dividers;
             EXPECT_TRUE(l.pen.crisp) << l.a.x << "," << l.a.y << " " << l.b.x << "," << l.b.y;
         }
-    EXPECT_EQ(dividers, 6) << "knob row top and two columns, two panel columns, status strip top";
+    EXPECT_EQ(dividers, 7) << "knob row top (again over the panel) and two columns, two panel columns, "
+                              "status strip top";
     int borders = 0;
     for (const Record& r : g->calls())
         if (const auto* s = std::get_if<recorded::Stroke>(&r.call))
