@@ -1,7 +1,7 @@
 // Hairlines on the device pixel grid. A crisp pen (Pen::crisp) stroked along straight lines that run
 // along the device axes is drawn by the backends as this device-space stroke: its width a whole
-// number of pixels (rounded down, at least one), each line centred so that it covers whole pixel rows or columns,
-// and its ends on pixel edges. Dividers and cell borders then look alike at every scale.
+// number of pixels (rounded down, at least one), each line placed to cover whole pixel rows or
+// columns, and its ends on pixel edges. Dividers and cell borders then look alike at every scale.
 #pragma once
 
 #include "draw/paint.h"
