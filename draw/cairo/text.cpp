@@ -42,7 +42,12 @@ public:
             list[i].x += x;
             list[i].y += y;
         }
-        if (count > 0) cairo_show_glyphs(cr, list, count);
+        // Filled as outlines: the image surface would round each glyph bitmap to a whole pixel,
+        // which spaces small text unevenly; outlines keep every glyph at its exact advance.
+        if (count <= 0) return;
+        cairo_new_path(cr);
+        cairo_glyph_path(cr, list, count);
+        cairo_fill(cr);
     }
 
 private:
