@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 
 namespace {
 
@@ -84,13 +86,22 @@ TEST_P(CrispDivider, IsWholeColumnsOfItsColour) {
     g->scale(s, s);
     g->clear(0xFF282823);
     g->drawLine(crisp, {216, 0}, {216, 40});
-    const int first = width == 648 ? 216 : width == 972 ? 324 : 431;
+    // Where the line lands within half a pixel is the library's (GDI+ under Wine puts pixel centres
+    // on whole units); that it is whole columns of its colour and nothing beside them is ours.
+    const int near = width == 648 ? 216 : width == 972 ? 324 : 431;
     const int columns = width == 1296 ? 2 : 1;
-    for (int x = first - 2; x < first + columns + 2; ++x) {
-        const bool inside = x >= first && x < first + columns;
-        EXPECT_EQ(bitmap.pixel(x, 10), inside ? 0xFF53554Au : 0xFF282823u)
-            << "column " << x << " at " << width;
+    int full = 0, first = -1;
+    for (int x = near - 3; x < near + columns + 3; ++x) {
+        const std::uint32_t p = bitmap.pixel(x, 10);
+        if (p == 0xFF53554Au) {
+            if (first < 0) first = x;
+            ++full;
+        } else {
+            EXPECT_EQ(p, 0xFF282823u) << "column " << x << " at " << width << ": a smeared edge";
+        }
     }
+    EXPECT_EQ(full, columns) << width;
+    EXPECT_LE(std::abs(first - near), 1) << width;
     EXPECT_EQ(g->lastStatus(), Status::ok);
 }
 

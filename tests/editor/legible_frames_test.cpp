@@ -157,9 +157,15 @@ TEST(CrispFrame, TheKnobRowDividerIsOneWholeColumn) {
         ASSERT_TRUE(g);
         paintFrame(*g, state, *controller, pictures, now);
         const int x = width == 648 ? 216 : 324, y = width == 648 ? 300 : 450;  // above the knobs
-        EXPECT_EQ(bitmap.pixel(x, y), palette::divider) << width;
-        EXPECT_EQ(bitmap.pixel(x - 1, y), palette::background) << width;
-        EXPECT_EQ(bitmap.pixel(x + 1, y), palette::background) << width;
+        // Which of the two columns at the unit's edge it takes is the library's; one, whole, is ours.
+        int full = 0;
+        for (int column = x - 2; column <= x + 2; ++column) {
+            if (bitmap.pixel(column, y) == palette::divider)
+                ++full;
+            else
+                EXPECT_EQ(bitmap.pixel(column, y), palette::background) << width << ": column " << column;
+        }
+        EXPECT_EQ(full, 1) << width;
     }
 }
 
