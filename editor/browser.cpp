@@ -1,11 +1,13 @@
 // The preset browser's rows and actions and the value menu of a dial: the parts of input that
 // choose presets, walk the edit history and open the value popup.
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 
 #include "controller/factory_presets.h"
 #include "editor/input.h"
 #include "editor/layout.h"
+#include "editor/loaded_preset.h"
 #include "presets/user_preset_file.h"
 #include "presets/user_preset_library.h"
 
@@ -15,6 +17,7 @@ namespace {
 
 constexpr int pageSize = 18;
 constexpr int actions = 4;
+constexpr int noPresetRow = -1;
 
 }  // namespace
 
@@ -90,6 +93,8 @@ void Input::setPresetNote(std::u16string_view text) noexcept {
     invalidate();
 }
 
+// The browser opens on the page of the loaded preset with the cursor on its row; with no preset
+// loaded it opens where it was last, with no row lit, so nothing looks loaded that is not.
 void Input::togglePresets() noexcept {
     if (state.dragParam >= 0) endDrag();
     host.releasePointer();
@@ -97,8 +102,16 @@ void Input::togglePresets() noexcept {
     clearHelp();
     state.focus = presetsButton;
     state.presetsOpen = !state.presetsOpen;
-    state.presetRow = 0;
-    if (state.presetsOpen) scanUserPresets();
+    state.presetRow = noPresetRow;
+    if (state.presetsOpen) {
+        scanUserPresets();
+        if (const std::optional<PresetPlace> loaded =
+                loadedPresetPlace(controller.title(), state.userFiles)) {
+            state.userPage = loaded->userPage;
+            state.userPageIndex = loaded->pageIndex;
+            state.presetRow = loaded->row;
+        }
+    }
     invalidate();
 }
 
