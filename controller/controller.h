@@ -54,8 +54,17 @@ public:
     bool applyHistory(bool redo) noexcept;
     bool canApplyHistory(bool redo) const noexcept;
 
+    // What applyPreset achieved: how many parameters the preset would change, and how many of them
+    // ended at the preset's value. A host that refuses gestures leaves some or all of them out.
+    struct PresetOutcome {
+        int wanted = 0;
+        int applied = 0;
+        bool complete() const noexcept { return applied == wanted; }
+        bool nothingApplied() const noexcept { return wanted > 0 && applied == 0; }
+    };
+
     // Sends every changed parameter of a preset (not Bypass, not Oversampling) as one undoable edit.
-    void applyPreset(const ParamSet& preset) noexcept;
+    PresetOutcome applyPreset(const ParamSet& preset) noexcept;
     void setPresetTitle(std::u16string title) noexcept;
 
     // Asks the processor for its latest meter data.

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace motion::ui {
@@ -49,8 +50,17 @@ public:
     // Draws the source rectangle of the image (pixels) into the destination rectangle.
     virtual void drawImage(const Image& image, const RectF& destination, const RectF& source,
                            ImageWrap wrap) = 0;
+    // Text that is not wrapped is drawn as shownText gives it: never a glyph cut by the rectangle.
     virtual void drawString(std::u16string_view text, const Font& font, const RectF& layout,
                             TextFormat format, Argb colour) = 0;
+    // The width one line takes in a layout rectangle, the near-aligned pad on each side included,
+    // in units of the current world transform.
+    virtual float lineWidth(std::u16string_view line, const Font& font) = 0;
+
+    // The text as drawString shows it: unwrapped lines too wide for the rectangle cut to whole
+    // characters and "…" (draw/text_fit.h); wrapped text as it is.
+    std::u16string shownText(std::u16string_view text, const Font& font, const RectF& layout,
+                             TextFormat format);
 
     // Shapes, each drawn as a path of its own.
     void fillRectangle(const Brush& brush, const RectF& rect) { fill(brush, Path().addRectangle(rect)); }

@@ -58,6 +58,7 @@ struct Pen {
     float width = 1.0f;
     bool roundCaps = false;
     bool roundJoins = false;
+    bool crisp = false;  // a hairline kept on whole device pixels (draw/pixel_grid.h)
 };
 
 }  // namespace motion::ui

@@ -64,8 +64,8 @@ void RecordingGraphics::drawImage(const Image& image, const RectF& destination, 
 
 void RecordingGraphics::drawString(std::u16string_view text, const Font& font, const RectF& layout,
                                    TextFormat format, Argb colour) {
-    add(recorded::DrawString{std::u16string(text), font.family.name(), font.size, font.bold, layout, format,
-                             colour});
+    add(recorded::DrawString{std::u16string(text), shownText(text, font, layout, format), font.family.name(),
+                             font.size, font.bold, layout, format, colour});
 }
 
 }  // namespace motion::ui

@@ -4,6 +4,7 @@
 
 #include "draw/graphics.h"
 
+#include <functional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -55,6 +56,7 @@ struct DrawImage {
 };
 struct DrawString {
     std::u16string text;
+    std::u16string shown;   // the text as the measured backend would show it (shownText)
     std::u16string family;  // empty for no family
     float size;
     bool bold;
@@ -75,8 +77,13 @@ struct Record {
     int depth;         // saved states open at the call
 };
 
+// Measures a line for lineWidth, as a real backend would; without one every line takes no width.
+using TextMeasure = std::function<float(std::u16string_view line, const Font& font)>;
+
 class RecordingGraphics final : public Graphics {
 public:
+    RecordingGraphics() = default;
+    explicit RecordingGraphics(TextMeasure measure) : measurer(std::move(measure)) {}
     const std::vector<Record>& calls() const noexcept { return list; }
     // Calls that put ink on the surface: fills, strokes, images, strings and clears.
     std::size_t drawingCount() const noexcept;
@@ -99,6 +106,9 @@ public:
                    ImageWrap wrap) override;
     void drawString(std::u16string_view text, const Font& font, const RectF& layout, TextFormat format,
                     Argb colour) override;
+    float lineWidth(std::u16string_view line, const Font& font) override {
+        return measurer ? measurer(line, font) : 0.0f;
+    }
 
 private:
     void add(RecordedCall call) { list.push_back({std::move(call), current, depth()}); }
@@ -106,6 +116,7 @@ private:
     std::vector<Record> list;
     std::vector<Matrix> saved;
     Matrix current;
+    TextMeasure measurer;
 };
 
 }  // namespace motion::ui

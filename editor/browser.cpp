@@ -1,11 +1,13 @@
 // The preset browser's rows and actions and the value menu of a dial: the parts of input that
 // choose presets, walk the edit history and open the value popup.
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 
 #include "controller/factory_presets.h"
 #include "editor/input.h"
 #include "editor/layout.h"
+#include "editor/loaded_preset.h"
 #include "presets/user_preset_file.h"
 #include "presets/user_preset_library.h"
 
@@ -15,6 +17,7 @@ namespace {
 
 constexpr int pageSize = 18;
 constexpr int actions = 4;
+constexpr int noPresetRow = -1;
 
 }  // namespace
 
@@ -90,6 +93,8 @@ void Input::setPresetNote(std::u16string_view text) noexcept {
     invalidate();
 }
 
+// The browser opens on the page of the loaded preset with the cursor on its row; with no preset
+// loaded it opens where it was last, with no row lit, so nothing looks loaded that is not.
 void Input::togglePresets() noexcept {
     if (state.dragParam >= 0) endDrag();
     host.releasePointer();
@@ -97,9 +102,32 @@ void Input::togglePresets() noexcept {
     clearHelp();
     state.focus = presetsButton;
     state.presetsOpen = !state.presetsOpen;
-    state.presetRow = 0;
-    if (state.presetsOpen) scanUserPresets();
+    state.presetRow = noPresetRow;
+    if (state.presetsOpen) {
+        scanUserPresets();
+        if (const std::optional<PresetPlace> loaded =
+                loadedPresetPlace(controller.title(), state.userFiles)) {
+            state.userPage = loaded->userPage;
+            state.userPageIndex = loaded->pageIndex;
+            state.presetRow = loaded->row;
+        }
+    }
     invalidate();
+}
+
+// The title names a preset only when its values are all in place. Nothing applied (the host
+// refused every gesture) leaves the title as it was; a part applied matches no preset.
+void Input::presetApplied(Controller::PresetOutcome outcome, std::u16string_view title,
+                          std::u16string_view loaded) noexcept {
+    if (outcome.complete()) {
+        controller.setPresetTitle(std::u16string(title));
+        setPresetNote(loaded);
+    } else if (outcome.nothingApplied()) {
+        setPresetNote(u"Not loaded: host refused; try again");
+    } else {
+        controller.setPresetTitle(u"Presets");
+        setPresetNote(u"Partly loaded: host refused some; try again");
+    }
 }
 
 void Input::choosePreset(int code) noexcept {
@@ -120,18 +148,15 @@ void Input::choosePreset(int code) noexcept {
         state.presetsOpen = false;
         if (code < presets && !state.userPage) {
             const FactoryPreset& preset = factoryPresets[static_cast<std::size_t>(code)];
-            controller.applyPreset(preset.values);
-            controller.setPresetTitle(std::u16string(preset.name));
-            setPresetNote(u"Factory preset loaded");
+            presetApplied(controller.applyPreset(preset.values), preset.name, u"Factory preset loaded");
         } else if (code < presets) {
             try {
                 const std::filesystem::path& file =
                     state.userFiles[static_cast<std::size_t>(pageSize * state.userPageIndex + code)];
                 ParamSet values = controller.currentValues();
                 if (!loadUserPreset(file, values)) throw std::runtime_error("invalid preset");
-                controller.applyPreset(values);
-                controller.setPresetTitle(displayPresetName(file, 26));
-                setPresetNote(u"User preset loaded");
+                presetApplied(controller.applyPreset(values), displayPresetName(file, 26),
+                              u"User preset loaded");
             } catch (...) { setPresetNote(u"Preset unavailable or invalid"); }
         } else if (code - presets < 2) {
             const bool redo = code - presets == 1;
@@ -158,12 +183,14 @@ void Input::userPresetChosen(bool save, const std::filesystem::path& file,
         if (!save && !loadUserPreset(file, values)) return setPresetNote(u"Not a valid VANTORIX preset");
         const std::filesystem::path added =
             directory.empty() ? std::filesystem::path{} : importUserPreset(file, directory, values);
-        if (!save) controller.applyPreset(values);
-        controller.setPresetTitle(displayPresetName(added.empty() ? file : added, 26));
-        if (save)
+        const std::u16string title = displayPresetName(added.empty() ? file : added, 26);
+        if (save) {
+            controller.setPresetTitle(title);
             setPresetNote(added.empty() ? u"Saved to file only" : u"Saved to User presets");
-        else
-            setPresetNote(added.empty() ? u"Loaded, but could not add to User" : u"Added to User presets");
+        } else {
+            presetApplied(controller.applyPreset(values), title,
+                          added.empty() ? u"Loaded, but could not add to User" : u"Added to User presets");
+        }
     } catch (...) {
         return setPresetNote(save ? u"Could not save user preset" : u"Could not load user preset");
     }

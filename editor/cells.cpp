@@ -21,7 +21,7 @@ void fillCell(Graphics& graphics, const RectF& rect, Argb colour, bool art, bool
     const Argb border = focused  ? palette::focusedBorder
                         : active ? palette::activeBorder
                                  : palette::idleBorder;
-    graphics.drawRectangle(Pen{border, 1.0f},
+    graphics.drawRectangle(Pen{border, 1.0f, false, false, true},
                            {rect.x + 0.5f, rect.y + 0.5f, rect.width - 1.0f, rect.height - 1.0f});
 }
 

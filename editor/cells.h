@@ -39,7 +39,7 @@ bool shown(const Scene& scene, const motion::ui::RectF& reach) noexcept;
 void rectangle(motion::ui::Graphics& graphics, const motion::ui::RectF& rect, motion::ui::Argb colour);
 
 // A control cell: the fill, the animated face when `art` is on, then a one-unit border half a unit
-// inside the rectangle in the focused, active or idle colour.
+// inside the rectangle in the focused, active or idle colour, on whole device pixels.
 void fillCell(motion::ui::Graphics& graphics, const motion::ui::RectF& rect, motion::ui::Argb colour,
               bool art, bool active, bool focused, const motion::ui::bifrost::Transition& transition);
 

@@ -112,9 +112,11 @@ void peakMarker(Graphics& g, const DisplayGeometry& d, float x, float peak, Argb
 void signalView(Scene& scene, const DisplayGeometry& d, const MeterReading& reading, double p) {
     Graphics& g = scene.graphics;
     const float unit = d.half / 1.5f;
-    g.drawLine(Pen{centreColour, 1.0f}, {plotLeft, d.centre}, {plotRight, d.centre});
-    g.drawLine(Pen{unitColour, 1.0f}, {plotLeft, d.centre - unit}, {plotRight, d.centre - unit});
-    g.drawLine(Pen{unitColour, 1.0f}, {plotLeft, d.centre + unit}, {plotRight, d.centre + unit});
+    g.drawLine(Pen{centreColour, 1.0f, false, false, true}, {plotLeft, d.centre}, {plotRight, d.centre});
+    g.drawLine(Pen{unitColour, 1.0f, false, false, true}, {plotLeft, d.centre - unit},
+               {plotRight, d.centre - unit});
+    g.drawLine(Pen{unitColour, 1.0f, false, false, true}, {plotLeft, d.centre + unit},
+               {plotRight, d.centre + unit});
 
     const bool usable = usableEnvelopes(scene.meter.scopeBlock, reading.fresh);
     if (usable) {

@@ -233,9 +233,12 @@ void Input::leave() noexcept {
     invalidate();
 }
 
+// The dial under the pointer takes the focus and the notch; only where no dial is under the pointer
+// does the focused one move, so a notch never edits a control the user is not pointing at.
 bool Input::wheelAt(int id, double notches) noexcept {
     if (state.colourMenu || state.presetsOpen || state.menuControl >= 0) return false;
-    if (isCut(id) || id == cutTargetSelector || isCut(state.focus)) {
+    const bool overDial = dialParam(id) || id == cutTargetSelector;
+    if (isCut(id) || id == cutTargetSelector || (!overDial && isCut(state.focus))) {
         const int cut = cutoffParam();
         state.focus = cut;
         double base = value(cut);
@@ -243,6 +246,7 @@ bool Input::wheelAt(int id, double notches) noexcept {
         adjust(cut, base + notches * cutWheelStep);
         return true;
     }
+    if (overDial) state.focus = id;
     if (!dialParam(state.focus)) return false;
     adjust(state.focus, value(state.focus) + notches * wheelStep);
     return true;

@@ -106,7 +106,8 @@ void knob(Scene& scene, int id) {
         litArc(g, box, span, dragged, scene.phase);
 
     if (focusShown(state, id))
-        g.drawRectangle(Pen{focusFrame, 1.0f}, {cell.x + 2, cell.y + 2, cell.width - 4, cell.height - 4});
+        g.drawRectangle(Pen{focusFrame, 1.0f, false, false, true},
+                        {cell.x + 2, cell.y + 2, cell.width - 4, cell.height - 4});
     readout(g, scene.faces, valueTextOf<25>(id, value).view(), box, style.readoutSize, Align::centre);
 }
 

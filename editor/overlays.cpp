@@ -4,9 +4,11 @@
 #include "editor/frame_state.h"
 #include "editor/input.h"
 #include "editor/layout.h"
+#include "editor/loaded_preset.h"
 
 #include <algorithm>
 #include <initializer_list>
+#include <optional>
 #include <string>
 
 namespace saturate {
@@ -23,6 +25,7 @@ constexpr Argb entryBox = 0xFF151B1F;
 constexpr Argb cardBody = 0xFF1A2027;
 constexpr Argb cardOutline = 0xFF6A7E8F;
 constexpr Argb cardDivider = 0xFF384F5E;
+constexpr Argb loadedMark = 0xFF6AD5C6;  // the bar beside the loaded preset's row
 constexpr int pageSize = 18;
 
 constexpr std::u16string_view actionNames[] = {u"Undo edit", u"Redo edit", u"Import / Load from File\u2026",
@@ -32,12 +35,20 @@ void text(Scene& scene, std::u16string_view s, RectF rect, float size, Argb colo
     string(scene.graphics, scene.faces, s, rect, size, colour, align, bold);
 }
 
-void roundedBox(Graphics& g, RectF rect, float radius, Argb body, const Pen& outline) {
+Path roundedPath(RectF rect, float radius) {
     Path path;
     bifrost::roundPath(path, rect, radius);
+    return path;
+}
+
+void roundedBox(Graphics& g, RectF rect, float radius, Argb body, const Pen& outline) {
+    const Path path = roundedPath(rect, radius);
     g.fill(SolidBrush{body}, path);
     g.stroke(outline, path);
 }
+
+// A straight one-unit line on whole device pixels.
+Pen hairline(Argb colour) { return Pen{colour, 1.0f, false, false, true}; }
 
 // The parts joined into a buffer of N units; empty when they do not fit, as a formatted text would be.
 template <std::size_t N>
@@ -150,7 +161,7 @@ constexpr Help helps[] = {
     {oversampling,
      {},
      u"Runs saturation at a higher internal sample rate.",
-     u"1x, 2x, 4x or 8x. Higher settings cost more CPU."},
+     u"1\u00D7, 2\u00D7, 4\u00D7 or 8\u00D7. Higher settings cost more CPU."},
     {lowMix,
      {},
      u"Blends the added low-band saturation below 220 Hz.",
@@ -195,6 +206,15 @@ const Help* helpOf(int id) noexcept {
     return found == std::end(helps) ? nullptr : found;
 }
 
+// A factor as the editor writes it everywhere: the host's "4x" becomes "4×".
+void timesSign(TextBuffer<32>& text) noexcept {
+    for (int i = 1; i < text.length; ++i) {
+        char16_t& c = text.units[static_cast<std::size_t>(i)];
+        const char16_t before = text.units[static_cast<std::size_t>(i - 1)];
+        if (c == u'x' && before >= u'0' && before <= u'9') c = u'\u00D7';
+    }
+}
+
 // The Advanced panel's controls, which are off screen while it is closed.
 bool onAdvancedPanel(int id) noexcept {
     return id == tone || id == lowGuard || id == compensate || id == oversampling;
@@ -209,23 +229,43 @@ PointF helpCardOrigin(int control) noexcept {
     return {x, above >= 54 ? above : std::min(b.y + b.height + 9, 366.0f)};
 }
 
+// The row of the loaded preset on the shown page, or -1.
+int loadedRow(const Scene& scene) {
+    const EditorState& state = scene.state;
+    const std::optional<PresetPlace> place = loadedPresetPlace(scene.title, state.userFiles);
+    if (!place || place->userPage != state.userPage ||
+        (state.userPage && place->pageIndex != state.userPageIndex))
+        return -1;
+    return place->row < presetsOnPage(state) ? place->row : -1;
+}
+
+// The rows are clipped to the panel's rounded outline, which is drawn over them. A dimmed row
+// (Undo or Redo that cannot apply) is never lit: its dark text is unreadable on a lit face. The
+// loaded preset carries a bar at its left edge, apart from the lit row under the cursor.
 void paintPresets(Scene& scene) {
     Graphics& g = scene.graphics;
     const EditorState& state = scene.state;
     const Pen outline{browserOutline, 1.0f};
-    roundedBox(g, browserRect, 8, palette::background, outline);
+    const Path panel = roundedPath(browserRect, 8);
+    g.fill(SolidBrush{palette::background}, panel);
+    const GraphicsState inside = g.save();
+    g.clip(panel);
     tabs(scene);
     if (state.userPage) pageControls(scene);
 
     const int presets = presetsOnPage(state);
+    const int loaded = loadedRow(scene);
     for (int row = 0; row < presets + 4; ++row) {
         const RectF rect = presetRowRect(row, presets);
-        rowCell(scene, rect, row == state.presetRow);
         const bool dimmed = (row == presets && !scene.canUndo) || (row == presets + 1 && !scene.canRedo);
+        rowCell(scene, rect, row == state.presetRow && !dimmed);
+        if (row == loaded) rectangle(g, {rect.x + 3, rect.y + 6, 3, rect.height - 12}, loadedMark);
         text(scene, rowName(state, row, presets), {rect.x + 8, rect.y, rect.width - 16, rect.height}, 12,
-             dimmed ? unavailable : palette::primary, Align::near, row >= presets);
+             dimmed ? unavailable : palette::primary, Align::near, row >= presets || row == loaded);
     }
-    g.drawLine(outline, {192, 344}, {627, 344});
+    g.restore(inside);
+    g.stroke(outline, panel);
+    g.drawLine(hairline(browserOutline), {192, 344}, {627, 344});
 }
 
 void paintMenu(Scene& scene) {
@@ -240,7 +280,7 @@ void paintMenu(Scene& scene) {
         if (dial) {
             text(scene, u"Enter value", {r.x + 12, r.y + 2, r.width - 24, 27}, 12, palette::primary,
                  Align::near, true);
-            g.drawLine(outline, {r.x + 9, r.y + 30}, {r.x + r.width - 9, r.y + 30});
+            g.drawLine(hairline(popupOutline), {r.x + 9, r.y + 30}, {r.x + r.width - 9, r.y + 30});
         }
         text(scene, u"Reset to default", {r.x + 12, r.y + (dial ? 31.0f : 2.0f), r.width - 24, 29}, 12,
              palette::primary, Align::near, true);
@@ -268,14 +308,15 @@ void paintHelp(Scene& scene) {
 
     TextBuffer<96> title = fixedText<96>(help->name);
     if (help->name.empty()) {
-        const auto value = valueTextOf<32>(id, scene.values[static_cast<std::size_t>(id)]);
+        auto value = valueTextOf<32>(id, scene.values[static_cast<std::size_t>(id)]);
+        if (id == oversampling) timesSign(value);
         title = joined<96>({labels[static_cast<std::size_t>(id)], u"  |  ", value.view()});
     }
 
     Graphics& g = scene.graphics;
     const PointF at = helpCardOrigin(id);
     roundedBox(g, {at.x, at.y, 365, 70}, 7, cardBody, Pen{cardOutline, 1.0f});
-    g.drawLine(Pen{cardDivider, 1.0f}, {at.x + 11, at.y + 25}, {at.x + 354, at.y + 25});
+    g.drawLine(hairline(cardDivider), {at.x + 11, at.y + 25}, {at.x + 354, at.y + 25});
     text(scene, title.view(), {at.x + 11, at.y + 2, 343, 23}, 13, palette::primary, Align::near, true);
     text(scene, help->first, {at.x + 11, at.y + 29, 343, 17}, 11, palette::primary, Align::near, false);
     text(scene, help->second, {at.x + 11, at.y + 47, 343, 17}, 11, palette::secondary, Align::near, false);

@@ -26,6 +26,9 @@ constexpr float panelScale = 0.82f;
 
 bool focusShown(const EditorState& state, int id) { return state.focus == id && state.windowFocused; }
 
+// The one-unit dividers, on whole device pixels at every size.
+constexpr Pen divider{palette::divider, 1.0f, false, false, true};
+
 void text(Scene& scene, std::u16string_view s, RectF rect, float size, Argb colour, Align align, bool bold) {
     string(scene.graphics, scene.faces, s, rect, size, colour, align, bold);
 }
@@ -83,7 +86,6 @@ void knobRow(Scene& scene) {
     Graphics& g = scene.graphics;
     if (!shown(scene, {0, 291.5f, 648, 111})) return;
     rectangle(g, {0, 292, 648, 110}, palette::background);
-    const Pen divider{palette::divider, 1.0f};
     g.drawLine(divider, {0, 292}, {648, 292});
     for (int column = 0; column < 3; ++column) {
         const float x = 216.0f * static_cast<float>(column);
@@ -110,7 +112,6 @@ void panelContents(Scene& scene) {
     Graphics& g = scene.graphics;
     const EditorState& state = scene.state;
     rectangle(g, panelRect, palette::background);
-    const Pen divider{palette::divider, 1.0f};
     g.drawLine(divider, {216, 193}, {216, 292});
     g.drawLine(divider, {432, 193}, {432, 292});
     for (const int id : {tone, lowGuard})
@@ -149,6 +150,9 @@ void advancedPanel(Scene& scene, double openness) {
             panelContents(panel);
         });
     g.restore(saved);
+    // The knob row's top divider lies on the panel's lower edge; drawn again so the panel's fill
+    // does not cover the half of it that falls inside the panel when the divider is two pixels.
+    g.drawLine(divider, {0, 292}, {648, 292});
 }
 
 void statusStrip(Scene& scene) {
@@ -156,7 +160,7 @@ void statusStrip(Scene& scene) {
     const EditorState& state = scene.state;
     if (!shown(scene, {0, 401.5f, 648, 42.5f})) return;
     rectangle(g, {0, 402, 648, 42}, palette::background);
-    g.drawLine(Pen{palette::divider, 1.0f}, {0, 402}, {648, 402});
+    g.drawLine(divider, {0, 402}, {648, 402});
     const TextBuffer<36> status =
         scene.values[bypass] >= 0.5
             ? fixedText<36>(u"VESK DSP  /  BYPASSED")
@@ -202,7 +206,9 @@ void voicingMenu(Scene& scene) {
     Path body;
     bifrost::roundPath(body, {280, 51, 187, 182}, 7);
     g.fill(SolidBrush{palette::menuBody}, body);
-    g.stroke(Pen{palette::divider, 1.0f}, body);
+    // The rows stay inside the rounded outline, which is drawn over them.
+    const GraphicsState inside = g.save();
+    g.clip(body);
     const int current = style(scene.values[colour]);
     for (int i = 0; i < static_cast<int>(styles.size()); ++i) {
         const RectF row{280, 51 + 26.0f * static_cast<float>(i), 187, 26};
@@ -211,6 +217,8 @@ void voicingMenu(Scene& scene) {
                  steadyFace(selected || i == state.colourRow ? 1.0f : 0.0f, selected, scene.phase));
         text(scene, styles[static_cast<std::size_t>(i)], row, 12, palette::primary, Align::centre, true);
     }
+    g.restore(inside);
+    g.stroke(Pen{palette::divider, 1.0f}, body);
 }
 
 void overlay(Scene& scene) {

@@ -151,11 +151,21 @@ double cutTravelValue(double percent) noexcept {
     return cutOnAt + cutSpan * std::clamp((percent - 1.0) / 99.0, 0.0, 1.0);
 }
 
+namespace {
+
+int stepsOf(int param) noexcept { return param >= 0 && param < paramCount ? stepCounts[param] : 0; }
+
+}  // namespace
+
 double hostPlain(int param, double a) noexcept {
+    if (const int steps = stepsOf(param); steps > 0) return stepOf(a, steps);
     return param == highCutFrequency ? cutTravel(a) : plain(param, a);
 }
 
+// A stepped value goes to its nearest step; a NaN clamps to NaN and is sanitised to step 0.
 double hostNormalized(int param, double x) noexcept {
+    if (const int steps = stepsOf(param); steps > 0)
+        return normal(std::round(std::clamp(x, 0.0, static_cast<double>(steps))) / steps);
     return param == highCutFrequency ? cutTravelValue(x) : normalized(param, x);
 }
 

@@ -121,10 +121,12 @@ double cutoffValue(int param, double hz) noexcept;
 double cutTravel(double a) noexcept;
 double cutTravelValue(double percent) noexcept;
 
-// The plain value a host sees through normalizedParamToPlain, and back. It is `plain` wherever that
-// rises with the normalized value; High Cut Frequency, whose frequency falls as the cut grows, shows
-// its cut travel instead, so that plain(0) and plain(1) bound the range and every setting lies
-// between them. The texts keep showing the frequency.
+// The plain value a host sees through normalizedParamToPlain, and back. A stepped parameter shows
+// its step index (Oversampling 0..3, not the factor 1..8), so that a host spacing its stops evenly
+// between plain(0) and plain(1) meets every step once. Continuous parameters show `plain` wherever
+// that rises with the normalized value; High Cut Frequency, whose frequency falls as the cut grows,
+// shows its cut travel instead, so that plain(0) and plain(1) bound the range and every setting lies
+// between them. The texts keep showing the factor and the frequency.
 double hostPlain(int param, double a) noexcept;
 double hostNormalized(int param, double x) noexcept;
 

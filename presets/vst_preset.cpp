@@ -144,33 +144,76 @@ std::vector<std::uint8_t> encodeVstPreset(const vst::Uid& component, const std::
     return out;
 }
 
-std::optional<VstPreset> decodeVstPreset(std::span<const std::uint8_t> bytes) {
+std::string_view describe(VstPresetFault fault) noexcept {
+    switch (fault) {
+    case VstPresetFault::none:
+        return "no fault";
+    case VstPresetFault::notVstPreset:
+        return "it does not begin with VST3";
+    case VstPresetFault::truncatedHeader:
+        return "it ends inside its 48-byte header";
+    case VstPresetFault::classIdNotHex:
+        return "its class ID is not 32 hex digits";
+    case VstPresetFault::listOutsideFile:
+        return "its chunk list points outside the file";
+    case VstPresetFault::noList:
+        return "there is no chunk list (List) where its header points";
+    case VstPresetFault::listEntryCount:
+        return "its chunk list has no entries or more than 128";
+    case VstPresetFault::listTruncated:
+        return "its chunk list runs past the end of the file";
+    case VstPresetFault::chunkOutsideFile:
+        return "a chunk in its list points outside the file";
+    }
+    return "unknown fault";
+}
+
+VstPresetReading readVstPreset(std::span<const std::uint8_t> bytes) {
+    auto refused = [](VstPresetFault fault) { return VstPresetReading{std::nullopt, fault}; };
     const auto size = static_cast<std::int64_t>(bytes.size());
-    if (bytes.size() < vstPresetHeaderSize || !sameBytes(bytes, 0, fileMagic)) return std::nullopt;
+    if (bytes.size() < fileMagic.size() || !sameBytes(bytes, 0, fileMagic))
+        return refused(VstPresetFault::notVstPreset);
+    if (bytes.size() < vstPresetHeaderSize) return refused(VstPresetFault::truncatedHeader);
     VstPreset preset;
     preset.classId.assign(reinterpret_cast<const char*>(bytes.data()) + 8, classIdDigits);
-    if (!std::all_of(preset.classId.begin(), preset.classId.end(), isHexDigit)) return std::nullopt;
+    if (!std::all_of(preset.classId.begin(), preset.classId.end(), isHexDigit))
+        return refused(VstPresetFault::classIdNotHex);
 
     const std::int64_t list = readInt(bytes, 40, 8);
-    if (list < static_cast<std::int64_t>(vstPresetHeaderSize) || list > size - 8) return std::nullopt;
+    if (list < static_cast<std::int64_t>(vstPresetHeaderSize) || list > size - 8)
+        return refused(VstPresetFault::listOutsideFile);
     const auto at = static_cast<std::size_t>(list);
-    if (!sameBytes(bytes, at, listMagic)) return std::nullopt;
+    if (!sameBytes(bytes, at, listMagic)) return refused(VstPresetFault::noList);
     const std::int64_t count = readInt(bytes, at + 4, 4);
-    if (count <= 0 || count > maxListEntries) return std::nullopt;
-    if (static_cast<std::int64_t>(at + 8) + count * static_cast<std::int64_t>(listEntrySize) > size)
-        return std::nullopt;
+    if (count <= 0 || count > maxListEntries) return refused(VstPresetFault::listEntryCount);
+    if (list + 8 + count * static_cast<std::int64_t>(listEntrySize) > size)
+        return refused(VstPresetFault::listTruncated);
 
     for (std::int64_t k = 0; k < count; ++k) {
         const std::size_t entry = at + 8 + static_cast<std::size_t>(k) * listEntrySize;
         const std::int64_t offset = readInt(bytes, entry + 4, 8), length = readInt(bytes, entry + 12, 8);
-        if (offset < 0 || length < 0 || offset > size || length > size - offset) return std::nullopt;
+        if (offset < 0 || length < 0 || offset > size || length > size - offset)
+            return refused(VstPresetFault::chunkOutsideFile);
         PresetChunk c;
         std::memcpy(c.id.data(), bytes.data() + entry, c.id.size());
         const auto first = bytes.begin() + static_cast<std::ptrdiff_t>(offset);
         c.bytes.assign(first, first + static_cast<std::ptrdiff_t>(length));
         preset.chunks.push_back(std::move(c));
     }
-    return preset;
+    return {std::move(preset), VstPresetFault::none};
+}
+
+std::optional<VstPreset> decodeVstPreset(std::span<const std::uint8_t> bytes) {
+    return std::move(readVstPreset(bytes).preset);
+}
+
+bool sameClassId(std::string_view stored, const vst::Uid& uid) {
+    const std::string want = classIdText(uid);
+    return stored.size() == want.size() &&
+           std::equal(stored.begin(), stored.end(), want.begin(), [](char a, char b) {
+               const auto upper = [](char c) { return c >= 'a' && c <= 'f' ? static_cast<char>(c - 32) : c; };
+               return upper(a) == b;
+           });
 }
 
 std::string presetMetaInfo(std::u16string_view presetName, std::string_view pluginName,
@@ -184,17 +227,26 @@ std::string presetMetaInfo(std::u16string_view presetName, std::string_view plug
     return xml;
 }
 
+// The element holding id="<id>" as a whole attribute (preceded by white space), attributes in any
+// order; its value attribute, unescaped.
 std::optional<std::string> metaInfoValue(std::string_view xml, std::string_view id) {
     std::string key = "id=\"";
     escapeXml(key, id);
     key += "\"";
-    const std::size_t found = xml.find(key);
+    auto attributeAt = [&xml](std::string_view name, std::size_t from, std::size_t to) {
+        for (std::size_t at = xml.find(name, from); at != std::string_view::npos && at < to;
+             at = xml.find(name, at + 1))
+            if (at > 0 && std::string_view(" \t\r\n").find(xml[at - 1]) != std::string_view::npos) return at;
+        return std::string_view::npos;
+    };
+    const std::size_t found = attributeAt(key, 0, xml.size());
     if (found == std::string_view::npos) return std::nullopt;
-    const std::size_t close = xml.find('>', found);
-    const std::size_t value = xml.find("value=\"", found);
-    if (value == std::string_view::npos || value > close) return std::nullopt;
+    const std::size_t open = xml.rfind('<', found), close = xml.find('>', found);
+    if (open == std::string_view::npos || close == std::string_view::npos) return std::nullopt;
+    const std::size_t value = attributeAt("value=\"", open, close);
+    if (value == std::string_view::npos) return std::nullopt;
     const std::size_t start = value + 7, end = xml.find('"', start);
-    if (end == std::string_view::npos) return std::nullopt;
+    if (end == std::string_view::npos || end > close) return std::nullopt;
     return unescapeXml(xml.substr(start, end - start));
 }
 

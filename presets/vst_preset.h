@@ -42,10 +42,35 @@ std::string classIdText(const vst::Uid& uid);
 // The file bytes: the chunks in the order given, the list last.
 std::vector<std::uint8_t> encodeVstPreset(const vst::Uid& component, const std::vector<PresetChunk>& chunks);
 
-// Reads a whole file. Refused (nullopt): a wrong magic, a class ID that is not 32 hex digits, a list
-// offset or list outside the file, no entries, more than 128 entries, or an entry whose payload is
-// not inside the file.
+// Why a file's bytes are not a readable preset file.
+enum class VstPresetFault {
+    none,
+    notVstPreset,      // does not begin with "VST3"
+    truncatedHeader,   // begins with "VST3" but is shorter than the 48-byte header
+    classIdNotHex,     // the class ID is not 32 hex digits
+    listOutsideFile,   // the chunk list's offset points into the header or past the end
+    noList,            // no "List" where the offset points
+    listEntryCount,    // no entries, or more than hosts read (128)
+    listTruncated,     // the entries run past the end of the file
+    chunkOutsideFile,  // an entry's payload is not inside the file
+};
+
+// What went wrong, in words for a message: "the chunk list points outside the file", ...
+std::string_view describe(VstPresetFault fault) noexcept;
+
+struct VstPresetReading {
+    std::optional<VstPreset> preset;
+    VstPresetFault fault = VstPresetFault::none;  // none exactly when preset holds a value
+};
+
+// Reads a whole file, checking every offset and size against its length before use.
+VstPresetReading readVstPreset(std::span<const std::uint8_t> bytes);
+
+// readVstPreset's preset alone.
 std::optional<VstPreset> decodeVstPreset(std::span<const std::uint8_t> bytes);
+
+// Whether the stored class ID names `uid`, whatever the case of its hex digits.
+bool sameClassId(std::string_view stored, const vst::Uid& uid);
 
 // The meta-info chunk: UTF-8 XML naming the preset and the plug-in, no trailing NUL.
 std::string presetMetaInfo(std::u16string_view presetName, std::string_view pluginName,

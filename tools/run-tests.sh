@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing and runs every check: formatting, the release build with warnings as
-# errors and its tests, the tests again under the address and undefined-behaviour sanitizers, the
-# two-thread tests under the thread sanitizer, a bounded fuzzing run, and the Windows build with its
-# tests under Wine, including a rendering compared with the Linux module's and the editor's picture.
+# errors and its tests (among them the Linux release files, written and installed), the tests again
+# under the address and undefined-behaviour sanitizers, the two-thread tests under the thread
+# sanitizer, a bounded fuzzing run, and the Windows build with its tests under Wine, including a
+# rendering compared with the Linux module's and the editor's picture.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -21,6 +22,9 @@ echo "== release build, warnings as errors"
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DVANTORIX_WERROR=ON >/dev/null
 cmake --build build/release -j "$jobs"
 ctest --test-dir build/release --output-on-failure -j "$jobs"
+# The tests above wrote the release files with CPack (as `--target package` does) and tested them.
+echo "== release files"
+ls -l build/release/VANTORIX-*-linux-x86_64.tar.gz build/release/vantorix_*_amd64.deb
 
 echo "== the signal path's narrower instruction sets, on this machine"
 for isa in baseline avx2; do

@@ -57,8 +57,15 @@ public:
                    ImageWrap wrap) override;
     void drawString(std::u16string_view text, const Font& font, const RectF& layout, TextFormat format,
                     Argb colour) override;
+    float lineWidth(std::u16string_view line, const Font& font) override;
 
 private:
+    // Makes the font current (face, size, text options); null, with the failure kept, when Cairo
+    // cannot scale it.
+    cairo_scaled_font_t* selectFont(const Font& font);
+    // Strokes the path as it is, under the current transform.
+    void strokePath(const Pen& pen, const Path& path);
+
     // Runs one call's work on a working context; whatever fails ends up in the status.
     template <typename Step>
     void guarded(Step&& step) noexcept {

@@ -1,9 +1,11 @@
 // The Cairo graphics: its creation over a bitmap, the state it keeps (transform, clip, settings)
 // and the calls that paint a path.
 #include "draw/cairo/cairo_graphics.h"
+#include "draw/pixel_grid.h"
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace motion::ui {
 namespace cairo {
@@ -162,19 +164,32 @@ void CairoGraphics::fill(const Brush& brush, const Path& path) {
     });
 }
 
+// A crisp pen's axis-aligned lines are stroked in device pixels, on the pixel grid.
 void CairoGraphics::stroke(const Pen& pen, const Path& path) {
     if (!std::isfinite(pen.width) || pen.width < 0.0f) return fail(Status::invalidParameter);
-    guarded([&] {
-        if (path.empty()) return;
-        const SavedState scope(cr());
-        if (!setPath(cr(), outline(path))) return fail(Status::invalidParameter);
-        setSource(cr(), pen.colour);
-        cairo_set_line_width(cr(), pen.width);
-        cairo_set_line_cap(cr(), pen.roundCaps ? CAIRO_LINE_CAP_ROUND : CAIRO_LINE_CAP_BUTT);
-        cairo_set_line_join(cr(), pen.roundJoins ? CAIRO_LINE_JOIN_ROUND : CAIRO_LINE_JOIN_MITER);
-        cairo_set_miter_limit(cr(), 10.0);
-        cairo_stroke(cr());
-    });
+    if (pen.crisp) {
+        if (const std::optional<DeviceStroke> grid = onPixelGrid(transform(), pen, path)) {
+            guarded([&] {
+                const SavedState scope(cr());
+                cairo_identity_matrix(cr());
+                strokePath(grid->pen, grid->path);
+            });
+            return;
+        }
+    }
+    guarded([&] { strokePath(pen, path); });
+}
+
+void CairoGraphics::strokePath(const Pen& pen, const Path& path) {
+    if (path.empty()) return;
+    const SavedState scope(cr());
+    if (!setPath(cr(), outline(path))) return fail(Status::invalidParameter);
+    setSource(cr(), pen.colour);
+    cairo_set_line_width(cr(), pen.width);
+    cairo_set_line_cap(cr(), pen.roundCaps ? CAIRO_LINE_CAP_ROUND : CAIRO_LINE_CAP_BUTT);
+    cairo_set_line_join(cr(), pen.roundJoins ? CAIRO_LINE_JOIN_ROUND : CAIRO_LINE_JOIN_MITER);
+    cairo_set_miter_limit(cr(), 10.0);
+    cairo_stroke(cr());
 }
 
 }  // namespace cairo
@@ -190,10 +205,11 @@ std::unique_ptr<Graphics> graphicsFor(Bitmap& target) {
         if (cairo_status(context.get()) != CAIRO_STATUS_SUCCESS ||
             cairo_font_options_status(text.get()) != CAIRO_STATUS_SUCCESS)
             return nullptr;
-        // Anti-aliased, grid-fitted text: grey coverage, slight hinting, advances on whole pixels.
+        // Anti-aliased text: grey coverage, slight (vertical) hinting, and glyphs placed at their
+        // exact advances: advances rounded to whole pixels space letters unevenly at small sizes.
         cairo_font_options_set_antialias(text.get(), CAIRO_ANTIALIAS_GRAY);
         cairo_font_options_set_hint_style(text.get(), CAIRO_HINT_STYLE_SLIGHT);
-        cairo_font_options_set_hint_metrics(text.get(), CAIRO_HINT_METRICS_ON);
+        cairo_font_options_set_hint_metrics(text.get(), CAIRO_HINT_METRICS_OFF);
         cairo_set_antialias(context.get(), CAIRO_ANTIALIAS_DEFAULT);
         return std::make_unique<cairo::CairoGraphics>(std::move(surface), std::move(context),
                                                       std::move(text));

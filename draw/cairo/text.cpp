@@ -1,10 +1,12 @@
 // Text in a layout rectangle: centred vertically by the font's ascent and descent, near-aligned
 // lines start a sixth of the size in (the leading pad of the Windows text layout, so both builds
 // place text alike), centred lines centre their advance; clipped to the rectangle. Lines break at
-// line feeds and, with wrap, at spaces.
+// line feeds and, with wrap, at spaces; unwrapped lines too wide are cut to whole characters and
+// "…" (the advance and a pad on each side must fit), so the clip never slices a glyph.
 #include "draw/cairo/cairo_graphics.h"
 #include "draw/cairo/fonts.h"
 #include "draw/cairo/utf8.h"
+#include "draw/text_fit.h"
 
 #include <cmath>
 #include <string>
@@ -40,7 +42,12 @@ public:
             list[i].x += x;
             list[i].y += y;
         }
-        if (count > 0) cairo_show_glyphs(cr, list, count);
+        // Filled as outlines: the image surface would round each glyph bitmap to a whole pixel,
+        // which spaces small text unevenly; outlines keep every glyph at its exact advance.
+        if (count <= 0) return;
+        cairo_new_path(cr);
+        cairo_glyph_path(cr, list, count);
+        cairo_fill(cr);
     }
 
 private:
@@ -93,28 +100,59 @@ std::vector<std::string> linesOf(cairo_scaled_font_t* font, const std::string& t
     return lines;
 }
 
+bool usable(const Font& font) noexcept {
+    const FamilyFaces* faces = font.family.faces();
+    return faces != nullptr && faces->face(font.bold) != nullptr && std::isfinite(font.size) &&
+           font.size > 0.0f && font.size <= maxFontSize;
+}
+
+double padOf(const Font& font) noexcept { return font.size / 6.0; }
+
 }  // namespace
+
+cairo_scaled_font_t* CairoGraphics::selectFont(const Font& font) {
+    const FamilyFaces* faces = font.family.faces();
+    cairo_set_font_face(cr(), faces->face(font.bold));
+    cairo_set_font_size(cr(), font.size);
+    cairo_set_font_options(cr(), textOptions.get());
+    cairo_scaled_font_t* scaled = cairo_get_scaled_font(cr());
+    if (cairo_scaled_font_status(scaled) != CAIRO_STATUS_SUCCESS) {
+        fail(statusOf(cairo_scaled_font_status(scaled)));
+        return nullptr;
+    }
+    return scaled;
+}
+
+float CairoGraphics::lineWidth(std::u16string_view line, const Font& font) {
+    if (!usable(font)) {
+        fail(Status::invalidParameter);
+        return 0.0f;
+    }
+    double width = 0.0;
+    guarded([&] {
+        const SavedState scope(cr());
+        if (cairo_scaled_font_t* scaled = selectFont(font))
+            width = advance(scaled, utf8(line)) + 2.0 * padOf(font);
+    });
+    return static_cast<float>(width);
+}
 
 void CairoGraphics::drawString(std::u16string_view text, const Font& font, const RectF& layout,
                                TextFormat format, Argb colour) {
-    const FamilyFaces* faces = font.family.faces();
-    if (faces == nullptr || faces->face(font.bold) == nullptr || !finite(layout) ||
-        !std::isfinite(font.size) || font.size <= 0.0f || font.size > maxFontSize)
-        return fail(Status::invalidParameter);
+    if (!usable(font) || !finite(layout)) return fail(Status::invalidParameter);
     guarded([&] {
         const SavedState scope(cr());
-        cairo_set_font_face(cr(), faces->face(font.bold));
-        cairo_set_font_size(cr(), font.size);
-        cairo_set_font_options(cr(), textOptions.get());
-        cairo_scaled_font_t* scaled = cairo_get_scaled_font(cr());
-        if (cairo_scaled_font_status(scaled) != CAIRO_STATUS_SUCCESS)
-            return fail(statusOf(cairo_scaled_font_status(scaled)));
+        cairo_scaled_font_t* scaled = selectFont(font);
+        if (scaled == nullptr) return;
         cairo_font_extents_t metrics;
         cairo_scaled_font_extents(scaled, &metrics);
 
-        const double pad = font.size / 6.0;
-        const std::vector<std::string> lines =
-            linesOf(scaled, utf8(text), format.wrap, layout.width - 2.0 * pad);
+        const double pad = padOf(font);
+        const std::string shown =
+            format.wrap ? utf8(text) : utf8(fitLines(text, [&](std::u16string_view line) {
+                return advance(scaled, utf8(line)) + 2.0 * pad <= layout.width + 1e-3;
+            }));
+        const std::vector<std::string> lines = linesOf(scaled, shown, format.wrap, layout.width - 2.0 * pad);
         const double lineHeight = metrics.ascent + metrics.descent;
         double baseline = layout.y + (layout.height - lineHeight * static_cast<double>(lines.size())) / 2.0 +
                           metrics.ascent;

@@ -7,9 +7,12 @@
 #include "draw/gdiplus/images.h"
 #include "draw/gdiplus/native.h"
 #include "draw/gdiplus/objects.h"
+#include "draw/pixel_grid.h"
 
 #include <climits>
 #include <new>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace motion::ui {
@@ -40,6 +43,7 @@ public:
                    ImageWrap wrap) override;
     void drawString(std::u16string_view text, const Font& font, const RectF& layout, TextFormat format,
                     Argb colour) override;
+    float lineWidth(std::u16string_view line, const Font& font) override;
 
 private:
     bool check(Gdiplus::Status s) noexcept {
@@ -52,6 +56,13 @@ private:
     }
     void drawText(std::u16string_view text, const Font& font, const RectF& layout, TextFormat format,
                   Argb colour);
+    void strokePath(const Pen& pen, const Path& path);
+    // The native font and layout format for a text; null objects when either cannot be made.
+    struct TextTools {
+        OwnedFont font;
+        OwnedStringFormat format;
+    };
+    TextTools textTools(const Font& font, TextFormat format);
 
     OwnedImage surface;                         // over the Bitmap's memory
     OwnedGraphics gdi;                          // released before the image it draws into
@@ -148,8 +159,24 @@ void GdiplusGraphics::fill(const Brush& brush, const Path& path) {
     } catch (const std::bad_alloc&) { fail(Status::outOfMemory); }
 }
 
+// A crisp pen's axis-aligned lines are stroked in device pixels, on the pixel grid.
 void GdiplusGraphics::stroke(const Pen& pen, const Path& path) {
     if (path.empty()) return;
+    if (pen.crisp) {
+        try {
+            if (const std::optional<DeviceStroke> grid = onPixelGrid(transform(), pen, path)) {
+                Gdiplus::GraphicsState state = 0;
+                if (!check(gp::GdipSaveGraphics(gdi.get(), &state))) return;
+                if (check(gp::GdipResetWorldTransform(gdi.get()))) strokePath(grid->pen, grid->path);
+                check(gp::GdipRestoreGraphics(gdi.get(), state));
+                return;
+            }
+        } catch (const std::bad_alloc&) { return fail(Status::outOfMemory); }
+    }
+    strokePath(pen, path);
+}
+
+void GdiplusGraphics::strokePath(const Pen& pen, const Path& path) {
     try {
         const Made<OwnedPen> ink = makePen(pen);
         if (!check(ink.status)) return;
@@ -172,11 +199,12 @@ void GdiplusGraphics::drawString(std::u16string_view text, const Font& font, con
         !finite(layout) || text.size() > INT_MAX)
         return fail(Status::invalidParameter);
     if (text.empty()) return;
-    drawText(text, font, layout, format, colour);
+    try {
+        drawText(text, font, layout, format, colour);
+    } catch (const std::bad_alloc&) { fail(Status::outOfMemory); }
 }
 
-void GdiplusGraphics::drawText(std::u16string_view text, const Font& font, const RectF& layout,
-                               TextFormat format, Argb colour) {
+GdiplusGraphics::TextTools GdiplusGraphics::textTools(const Font& font, TextFormat format) {
     Gdiplus::GpFontFamily* family = font.family.faces()->family.get();
     // A family without a bold face is drawn regular (and says so) on every platform, rather than
     // emboldened on some and missing on others.
@@ -188,29 +216,59 @@ void GdiplusGraphics::drawText(std::u16string_view text, const Font& font, const
         else
             fail(Status::fontStyleNotFound);
     }
+    TextTools tools;
     Gdiplus::GpFont* rawFont = nullptr;
     const Gdiplus::Status created =
         gp::GdipCreateFont(family, font.size, style, Gdiplus::UnitPixel, &rawFont);
-    const OwnedFont nativeFont(rawFont);
-    if (!check(created)) return;
+    tools.font.reset(rawFont);
+    if (!check(created)) return {};
 
     Gdiplus::GpStringFormat* rawFormat = nullptr;
     const Gdiplus::Status formatted = gp::GdipCreateStringFormat(0, LANG_NEUTRAL, &rawFormat);
-    const OwnedStringFormat layoutFormat(rawFormat);
-    if (!check(formatted)) return;
+    tools.format.reset(rawFormat);
+    if (!check(formatted)) return {};
     const Gdiplus::StringAlignment horizontal =
         format.align == Align::centre ? Gdiplus::StringAlignmentCenter : Gdiplus::StringAlignmentNear;
     if (!check(gp::GdipSetStringFormatAlign(rawFormat, horizontal)) ||
         !check(gp::GdipSetStringFormatLineAlign(rawFormat, Gdiplus::StringAlignmentCenter)) ||
         !check(gp::GdipSetStringFormatFlags(rawFormat, format.wrap ? 0 : Gdiplus::StringFormatFlagsNoWrap)))
-        return;
+        return {};
+    return tools;
+}
 
+// Measured as drawn: the same font and format, near-aligned on one line, in a rectangle wide
+// enough for any line.
+float GdiplusGraphics::lineWidth(std::u16string_view line, const Font& font) {
+    if (!font.family.valid() || !finite(font.size) || font.size <= 0.0f || font.size > largestFontSize ||
+        line.size() > INT_MAX) {
+        fail(Status::invalidParameter);
+        return 0.0f;
+    }
+    if (line.empty()) return 0.0f;
+    const TextTools tools = textTools(font, TextFormat{Align::near, false});
+    if (!tools.font || !tools.format) return 0.0f;
+    const Gdiplus::RectF box(0.0f, 0.0f, 1e6f, 1e6f);
+    Gdiplus::RectF bounds(0.0f, 0.0f, 0.0f, 0.0f);
+    if (!check(gp::GdipMeasureString(gdi.get(), reinterpret_cast<const WCHAR*>(line.data()),
+                                     static_cast<INT>(line.size()), tools.font.get(), &box,
+                                     tools.format.get(), &bounds, nullptr, nullptr)))
+        return 0.0f;
+    return bounds.Width;
+}
+
+void GdiplusGraphics::drawText(std::u16string_view text, const Font& font, const RectF& layout,
+                               TextFormat format, Argb colour) {
+    const std::u16string shown = shownText(text, font, layout, format);
+    if (shown.empty()) return;
+    const TextTools tools = textTools(font, format);
+    if (!tools.font || !tools.format) return;
     const Made<OwnedBrush> ink = makeBrush(SolidBrush{colour});
     if (!check(ink.status)) return;
     const Gdiplus::RectF box(layout.x, layout.y, layout.width, layout.height);
     static_assert(sizeof(WCHAR) == sizeof(char16_t));
-    check(gp::GdipDrawString(gdi.get(), reinterpret_cast<const WCHAR*>(text.data()),
-                             static_cast<INT>(text.size()), rawFont, &box, rawFormat, ink.object.get()));
+    check(gp::GdipDrawString(gdi.get(), reinterpret_cast<const WCHAR*>(shown.data()),
+                             static_cast<INT>(shown.size()), tools.font.get(), &box, tools.format.get(),
+                             ink.object.get()));
 }
 
 // The settings every new surface starts from.

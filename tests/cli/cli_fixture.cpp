@@ -85,6 +85,10 @@ void CliTest::TearDown() {
 
 fs::path CliTest::presetLibrary() const { return folder / "appdata" / "DUNVESK" / "VANTORIX" / "Presets"; }
 
+fs::path CliTest::hostPresetFolder() const {
+    return folder / "home" / ".vst3" / "presets" / "DUNVESK" / "VESKaudio VANTORIX";
+}
+
 pid_t CliTest::start(const std::vector<std::string>& args) const {
     std::vector<std::string> words{VANTORIX_CLI};
     words.insert(words.end(), args.begin(), args.end());
@@ -94,8 +98,11 @@ pid_t CliTest::start(const std::vector<std::string>& args) const {
 
     std::vector<std::string> variables;
     for (char** v = environ; *v; ++v)
-        if (std::string_view(*v).rfind("LOCALAPPDATA=", 0) != 0) variables.emplace_back(*v);
+        if (std::string_view(*v).rfind("LOCALAPPDATA=", 0) != 0 &&
+            std::string_view(*v).rfind("HOME=", 0) != 0)
+            variables.emplace_back(*v);
     variables.push_back("LOCALAPPDATA=" + (folder / "appdata").string());
+    variables.push_back("HOME=" + (folder / "home").string());
     std::vector<char*> envp;
     for (std::string& variable : variables) envp.push_back(variable.data());
     envp.push_back(nullptr);

@@ -47,8 +47,8 @@ protected:
 
     // A path in this test's folder.
     std::filesystem::path path(const std::string& name) const { return folder / name; }
-    // Runs vantorix with these arguments and waits for it. LOCALAPPDATA points into the test's
-    // folder, so the user preset library is the test's own.
+    // Runs vantorix with these arguments and waits for it. LOCALAPPDATA and HOME point into the
+    // test's folder, so the user preset library and the user's host preset folder are the test's own.
     Result run(const std::vector<std::string>& args) const;
     // Starts vantorix without waiting; finish() waits and collects what it printed.
     pid_t start(const std::vector<std::string>& args) const;
@@ -56,6 +56,8 @@ protected:
 
     // The user preset library folder the child sees.
     std::filesystem::path presetLibrary() const;
+    // The user's folder of VST 3 preset files the child sees (below its HOME).
+    std::filesystem::path hostPresetFolder() const;
     // Names in the test's folder that start with a leftover temporary output's pattern.
     std::vector<std::string> temporaryFiles() const;
     // The stereo float input most tests use: 0.3 s at 48 kHz.

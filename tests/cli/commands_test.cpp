@@ -15,9 +15,10 @@ std::string ascii(std::u16string_view text) { return std::string(text.begin(), t
 TEST_F(CliTest, HelpShowsTheCommandsAndOptions) {
     const Result r = run({"--help"});
     EXPECT_EQ(r.exitCode, 0);
-    for (const char* part : {"vantorix render IN OUT", "vantorix info", "vantorix presets", "--preset NAME",
-                             "--preset-file FILE", "--set NAME=TEXT", "--block N", "--precision 32|64",
-                             "--keep-latency", "--automation FILE", "--plugin PATH"})
+    for (const char* part :
+         {"vantorix render IN OUT", "vantorix info", "vantorix presets", "--preset NAME",
+          "--preset-file FILE", "--set NAME=TEXT", "--block N", "--precision 32|64", "--keep-latency",
+          "--automation FILE", "--plugin PATH", "vantorix preset export OUT.vstpreset", ".vstpreset"})
         EXPECT_NE(r.out.find(part), std::string::npos) << part;
 }
 

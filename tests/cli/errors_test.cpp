@@ -101,7 +101,7 @@ const ErrorCase errorCases[] = {
     {"UnknownCommand",
      Input::good,
      {"play", "{in}"},
-     {"unknown command 'play'", "render, info and presets"},
+     {"unknown command 'play'", "render, info, presets and preset export"},
      2},
     {"PluginMissing",
      Input::good,

@@ -136,6 +136,21 @@ TEST_F(SnapshotTest, ViewAndAdvancedOptionsClickTheEditorsOwnControls) {
     EXPECT_NE(refused.err.find("--view takes signal or curve"), std::string::npos) << refused.err;
 }
 
+// A VST 3 preset file shows in the editor as the preset it was exported from, title included.
+TEST_F(SnapshotTest, VstPresetFileShowsAsThePresetItWasExportedFrom) {
+    const Result exported =
+        run({"preset", "export", path("p.vstpreset").string(), "--preset", "Drums / Round Bus"});
+    ASSERT_EQ(exported.exitCode, 0) << exported.err;
+    const Bitmap plain = snapshot("plain.png");
+    const Bitmap byName = snapshot("name.png", {"--preset", "Drums / Round Bus"});
+    const Bitmap byFile = snapshot("file.png", {"--preset-file", path("p.vstpreset").string()});
+    ASSERT_EQ(byName.width(), 648);
+    ASSERT_EQ(byFile.width(), 648);
+    EXPECT_EQ(differing(byName, byFile, header), 0);
+    EXPECT_EQ(differing(byName, byFile, driveKnob), 0);
+    EXPECT_GT(differing(plain, byFile, header), 0);
+}
+
 TEST_F(CliTest, SnapshotWithoutAnXServerSaysHowToGetOneAndWritesNothing) {
     std::optional<std::string> display;
     if (const char* value = std::getenv("DISPLAY")) display = value;

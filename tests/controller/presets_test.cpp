@@ -285,6 +285,44 @@ TEST_F(PresetApplication, NothingIsAppliedWhileAGestureIsOpenOrFromInsideAHostCa
     EXPECT_EQ(controller->historySize(), 1);
 }
 
+// What the application achieved, for the caller's title and note: how many parameters the preset
+// would change and how many of them the host let through to the preset's value.
+TEST_F(PresetApplication, ReportsHowManyOfItsChangesTheHostAccepted) {
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        ParamSet preset;
+        int wanted, applied;
+    };
+    const Case cases[] = {
+        {"all accepted", [] {}, threeChanged, 3, 3},
+        {"every beginEdit refused", [&] { handler->refuse(Call::begin); }, threeChanged, 3, 0},
+        {"Tone's beginEdit refused", [&] { handler->refuse(Call::begin, idOf(tone)); }, threeChanged, 3, 2},
+        {"Tone's performEdit refused", [&] { handler->refuse(Call::perform, idOf(tone)); }, threeChanged, 3,
+         2},
+        {"Tone's endEdit refused", [&] { handler->refuse(Call::end, idOf(tone)); }, threeChanged, 3, 2},
+        {"the preset already loaded", [] {}, defaults, 0, 0},
+        {"Bypass and Oversampling are not the preset's to change", [] {},
+         with({{bypass, 1.0}, {oversampling, 1.0}}), 0, 0},
+        {"a read-only parameter held by an old state is not counted",
+         [&] {
+             loadState(with({{legacyWetBlend, 0.5}}));
+         },
+         threeChanged, 3, 3},
+        {"a gesture open: nothing applied", [&] { ASSERT_TRUE(controller->start(output)); }, threeChanged, 3,
+         0},
+    };
+    for (const Case& c : cases) {
+        fresh();
+        c.arrange();
+        const Controller::PresetOutcome outcome = controller->applyPreset(c.preset);
+        EXPECT_EQ(outcome.wanted, c.wanted) << c.name;
+        EXPECT_EQ(outcome.applied, c.applied) << c.name;
+        EXPECT_EQ(outcome.complete(), c.wanted == c.applied) << c.name;
+        EXPECT_EQ(outcome.nothingApplied(), c.wanted > 0 && c.applied == 0) << c.name;
+    }
+}
+
 TEST_F(PresetApplication, LeavesTheTitleToTheCaller) {
     controller->applyPreset(pushHard);
     EXPECT_EQ(controller->title(), u"Presets");

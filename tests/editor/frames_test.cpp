@@ -202,11 +202,36 @@ const Case cases[] = {
          s.helpTime = now - 900;
          s.hover = presetsButton;
      }},
+    {"help-oversampling",
+     [](EditorState& s, Controller& c, std::uint64_t now) {
+         s.advanced = true;
+         s.advancedTime = 1;
+         s.helpControl = oversampling;
+         s.helpTime = now - 600;
+         s.hover = oversampling;
+         setValues(c, {{oversampling, 2.0 / 3.0}});
+     }},
+    {"long-title",
+     [](EditorState&, Controller& c, std::uint64_t) { c.setPresetTitle(u"Vocal / Tube Presence"); }},
+    {"browser-loaded-apart",
+     [](EditorState& s, Controller& c, std::uint64_t) {
+         s.presetsOpen = true;
+         s.focus = presetsButton;
+         s.presetRow = 4;
+         c.setPresetTitle(std::u16string(factoryPresets[11].name));
+     },
+     Probe{{188, 120}, palette::background}, true},
 };
 
 TEST_F(Frames, DrawWithTheBackendAtTheSmallestDesignAndTheLargestWindowSize) {
     for (const Case& c : cases)
         for (const int width : {648, 1296}) render(c, width);
+}
+
+// The sizes between, where one base unit is not a whole number of pixels.
+TEST_F(Frames, DrawWithTheBackendAtTheSmallestWindowAndBetween) {
+    for (const Case& c : cases)
+        for (const int width : {486, 972}) render(c, width);
 }
 
 }  // namespace

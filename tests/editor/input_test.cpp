@@ -196,12 +196,42 @@ TEST_F(InputTest, ViewTabsAndTheScopeSelectorChangeOnlyTheEditor) {
     EXPECT_EQ(handler->count(Call::begin), 0);
 }
 
-TEST_F(InputTest, WheelAdjustsTheFocusedDialOrTheCutUnderThePointer) {
+// The dial under the pointer takes the focus and the notch; where no dial is under the pointer the
+// focused dial moves. Each notch is one gesture.
+TEST_F(InputTest, WheelAdjustsTheDialUnderThePointerElseTheFocusedOne) {
     state.focus = drive;
     const auto [ox, oy] = centre(output);
     input.windowWheel(ox, oy, 1.0);
+    EXPECT_NEAR(value(output), 0.5 + 0.024, 1e-12);
+    EXPECT_DOUBLE_EQ(value(drive), defaults[drive]);
+    EXPECT_EQ(state.focus, output);
+    EXPECT_EQ(handler->count(Call::begin), 1);
+
+    input.windowWheel(100, 250, -2.0);  // the display: the focused dial
+    EXPECT_NEAR(value(output), 0.5 + 0.024 - 2 * 0.024, 1e-12);
+    EXPECT_EQ(handler->count(Call::begin), 2);
+
+    state.focus = advancedButton;  // not a dial; Tone under the pointer still moves
+    state.advanced = true;
+    const auto [tx, ty] = centre(tone);
+    EXPECT_TRUE(input.wheelAt(input.hit(tx, ty), 1.0));
+    EXPECT_NEAR(value(tone), 0.5 + 0.024, 1e-12);
+    EXPECT_EQ(state.focus, tone);
+    state.advanced = false;
+
+    state.focus = lowCutFrequency;  // a focused cut does not take a notch over another dial
+    setValues(*controller, {{drive, 0.22}});
+    const auto [dx, dy] = centre(drive);
+    input.windowWheel(dx, dy, 1.0);
     EXPECT_NEAR(value(drive), 0.22 + 0.024, 1e-12);
-    EXPECT_DOUBLE_EQ(value(output), defaults[output]);
+    EXPECT_EQ(value(lowCutFrequency), 0.0);
+    EXPECT_EQ(state.focus, drive);
+
+    state.focus = lowCutFrequency;  // ... but does over the display
+    input.windowWheel(100, 250, 1.0);
+    EXPECT_NEAR(value(lowCutFrequency), cutoffValue(lowCutFrequency, 80.0) + 0.06, 1e-12);
+    setValues(*controller, {{lowCutFrequency, 0.0}});
+    state.focus = drive;
 
     input.windowWheel(560, 60, 1.0);  // a Low Cut that is off comes on at 80 Hz, then moves a notch
     EXPECT_NEAR(value(lowCutFrequency), cutoffValue(lowCutFrequency, 80.0) + 0.06, 1e-12);
@@ -215,6 +245,24 @@ TEST_F(InputTest, WheelAdjustsTheFocusedDialOrTheCutUnderThePointer) {
     EXPECT_FALSE(input.wheelAt(noControl, 1.0));
     state.menuControl = drive;
     EXPECT_FALSE(input.wheelAt(drive, 1.0));
+}
+
+// The host's wheel follows the same rule with the control under the pointer.
+TEST_F(InputTest, HostWheelAdjustsTheHoveredDialElseTheFocusedOne) {
+    state.focus = drive;
+    state.hover = output;
+    EXPECT_TRUE(input.hostWheel(1.0f));
+    EXPECT_NEAR(value(output), 0.5 + 0.024, 1e-12);
+    EXPECT_DOUBLE_EQ(value(drive), defaults[drive]);
+    EXPECT_EQ(state.focus, output);
+
+    state.hover = signalTab;  // no dial under the pointer
+    EXPECT_TRUE(input.hostWheel(-1.0f));
+    EXPECT_NEAR(value(output), 0.5, 1e-12);
+
+    state.hover = noControl;
+    state.focus = advancedButton;
+    EXPECT_FALSE(input.hostWheel(1.0f));
 }
 
 TEST_F(InputTest, TabWalksTheFocusOrderOfTheShownControls) {
@@ -364,6 +412,44 @@ TEST_F(InputTest, TheBrowserWrapsItsRowsAndChoosesPresetsAndHistory) {
     click(500, 20);
     click(10, 10);  // outside every row: closes
     EXPECT_FALSE(state.presetsOpen);
+}
+
+// A host that refuses gestures: the title names a preset only when all of it is in place, the note
+// says what the host did, and choosing the preset again sends what is still missing.
+TEST_F(InputTest, AChosenPresetIsCalledLoadedOnlyAsFarAsTheHostTookIt) {
+    constexpr int forwardRap = 3, roundBus = 8;
+    const FactoryPreset& bus = factoryPresets[roundBus];
+    input.choosePreset(forwardRap);
+    ASSERT_EQ(controller->title(), std::u16string(factoryPresets[forwardRap].name));
+    const ParamSet loaded = controller->currentValues();
+    const int entries = controller->historySize();
+
+    handler->refuse(Call::begin);  // a host that answers no gesture at all
+    input.choosePreset(roundBus);
+    EXPECT_EQ(controller->currentValues(), loaded);
+    EXPECT_EQ(controller->title(), std::u16string(factoryPresets[forwardRap].name));
+    EXPECT_EQ(state.note, u"Not loaded: host refused; try again");
+    EXPECT_EQ(controller->historySize(), entries);
+
+    handler->allow();
+    handler->refuse(Call::begin, paramIdBase + tone);  // one parameter refused
+    input.choosePreset(roundBus);
+    EXPECT_EQ(value(drive), bus.values[drive]);
+    EXPECT_EQ(value(tone), loaded[tone]);
+    EXPECT_EQ(controller->title(), u"Presets");
+    EXPECT_EQ(state.note, u"Partly loaded: host refused some; try again");
+
+    handler->allow();
+    handler->clearCalls();
+    input.choosePreset(roundBus);  // again: only Tone is still missing
+    EXPECT_EQ(handler->count(Call::begin), 1);
+    EXPECT_EQ(value(tone), bus.values[tone]);
+    EXPECT_EQ(controller->title(), std::u16string(bus.name));
+    EXPECT_EQ(state.note, u"Factory preset loaded");
+
+    input.choosePreset(roundBus);  // nothing left to change: still the loaded preset
+    EXPECT_EQ(controller->title(), std::u16string(bus.name));
+    EXPECT_EQ(state.note, u"Factory preset loaded");
 }
 
 TEST_F(InputTest, ClosingTheAdvancedPanelMidwaySlidesBackFromTheOpennessReached) {

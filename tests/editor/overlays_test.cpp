@@ -3,6 +3,7 @@
 #include "controller/factory_presets.h"
 #include "editor/input.h"
 #include "editor/layout.h"
+#include "editor/loaded_preset.h"
 #include "editor/overlays.h"
 #include "tests/editor/editor_support.h"
 
@@ -339,6 +340,7 @@ TEST(PresetBrowser, LongUserFileNamesAreCutWithAnEllipsis) {
 TEST(PresetBrowser, OnlyTheHighlightedRowIsLitAndBorderedAsActive) {
     SceneParts parts;
     parts.state.presetRow = 19;
+    parts.canRedo = true;  // a dimmed row is never lit
     const Recording g = drawBrowser(parts);
     const RectF lit = presetRowRect(19, 18);
     const RectF border{lit.x + 0.5f, lit.y + 0.5f, lit.width - 1, lit.height - 1};
@@ -353,6 +355,124 @@ TEST(PresetBrowser, OnlyTheHighlightedRowIsLitAndBorderedAsActive) {
                 EXPECT_TRUE(rect->rect == border || rect->rect == (RectF{184.5f, 47.5f, 109, 25}));
             }
     EXPECT_EQ(active, 2) << "the shown tab and the highlighted row";
+}
+
+// The loaded preset's bar at the left edge of its row.
+std::vector<RectF> loadedBars(const RecordingGraphics& g) {
+    std::vector<RectF> bars;
+    for (const RectangleFill& f : rectangleFills(g))
+        if (f.colour == 0xFF6AD5C6 && f.rect.width == 3) bars.push_back(f.rect);
+    return bars;
+}
+
+RectF barOf(int row, int presets) {
+    const RectF r = presetRowRect(row, presets);
+    return {r.x + 3, r.y + 6, 3, r.height - 12};
+}
+
+// Rectangles stroked in the active border colour: the shown tab and the lit row.
+std::vector<RectF> activeBorders(const RecordingGraphics& g) {
+    std::vector<RectF> found;
+    for (const Record& r : g.calls())
+        if (const auto* s = std::get_if<recorded::Stroke>(&r.call);
+            s && s->pen.colour == palette::activeBorder)
+            if (const auto* rect = std::get_if<path_op::Rectangle>(&s->path.ops()[0]))
+                found.push_back(rect->rect);
+    return found;
+}
+
+RectF borderOf(RectF r) { return {r.x + 0.5f, r.y + 0.5f, r.width - 1, r.height - 1}; }
+
+TEST(PresetBrowser, TheLoadedFactoryPresetIsMarkedApartFromTheLitRow) {
+    SceneParts parts;
+    parts.title = std::u16string(factoryPresets[11].name);
+    parts.state.presetRow = 2;
+    const Recording g = drawBrowser(parts);
+    EXPECT_EQ(loadedBars(g), std::vector<RectF>{barOf(11, 18)});
+    const std::vector<RectF> lit = activeBorders(g);
+    EXPECT_EQ(std::count(lit.begin(), lit.end(), borderOf(presetRowRect(2, 18))), 1)
+        << "the lit row is the cursor";
+    EXPECT_EQ(std::count(lit.begin(), lit.end(), borderOf(presetRowRect(11, 18))), 0);
+    const auto name = findText(g, factoryPresets[11].name);
+    ASSERT_TRUE(name);
+    EXPECT_TRUE(name->bold);
+    EXPECT_FALSE(findText(g, factoryPresets[2].name)->bold);
+
+    SceneParts none;  // no preset loaded: no mark anywhere
+    EXPECT_TRUE(loadedBars(drawBrowser(none)).empty());
+}
+
+TEST(PresetBrowser, TheLoadedUserPresetIsMarkedOnlyOnItsOwnPage) {
+    const std::vector<std::filesystem::path> files = userFiles(23);
+    const auto place = loadedPresetPlace(displayPresetName(files[20], 26), files);
+    ASSERT_TRUE(place);
+    EXPECT_TRUE(place->userPage);
+    EXPECT_EQ(place->pageIndex, 1);
+    EXPECT_EQ(place->row, 2);
+    EXPECT_FALSE(loadedPresetPlace(u"Presets", files));
+    EXPECT_EQ(loadedPresetPlace(factoryPresets[3].name, files)->row, 3);
+
+    for (const int page : {0, 1}) {
+        SceneParts parts;
+        parts.title = displayPresetName(files[20], 26);
+        parts.state.userPage = true;
+        parts.state.userPageIndex = page;
+        parts.state.userFiles = files;
+        const Recording g = drawBrowser(parts);
+        EXPECT_EQ(loadedBars(g), page == 1 ? std::vector<RectF>{barOf(2, 5)} : std::vector<RectF>{}) << page;
+    }
+}
+
+TEST(PresetBrowser, ADimmedRowIsNeverLit) {
+    for (const bool canUndo : {false, true}) {
+        SceneParts parts;
+        parts.state.userPage = true;  // no files: Undo is row 0
+        parts.state.presetRow = 0;
+        parts.canUndo = canUndo;
+        const Recording g = drawBrowser(parts);
+        const std::vector<RectF> lit = activeBorders(g);
+        EXPECT_EQ(std::count(lit.begin(), lit.end(), borderOf(presetRowRect(0, 0))), canUndo ? 1 : 0)
+            << canUndo;
+    }
+}
+
+// The rows are drawn inside a clip to the rounded panel; its outline goes over them afterwards.
+TEST(PresetBrowser, RowsStayInsideTheRoundedOutline) {
+    SceneParts parts;
+    parts.state.presetRow = 0;
+    const Recording g = drawBrowser(parts);
+    const auto& calls = g->calls();
+    const auto clip = std::find_if(calls.begin(), calls.end(), [](const Record& r) {
+        return std::holds_alternative<recorded::ClipPath>(r.call);
+    });
+    ASSERT_NE(clip, calls.end());
+    const int clipAt = static_cast<int>(clip - calls.begin());
+    EXPECT_LT(clipAt, callIndex(g, u"Factory"));
+    const auto restore = std::find_if(clip, calls.end(), [&](const Record& r) {
+        const auto* back = std::get_if<recorded::Restore>(&r.call);
+        return back != nullptr && back->state == clip->depth - 1;
+    });
+    ASSERT_NE(restore, calls.end());
+    const int restoreAt = static_cast<int>(restore - calls.begin());
+    EXPECT_GT(restoreAt, callIndex(g, u"Save User Preset\u2026"));
+    int outlines = 0;
+    for (int i = restoreAt; i < static_cast<int>(calls.size()); ++i)
+        if (const auto* s = std::get_if<recorded::Stroke>(&calls[static_cast<std::size_t>(i)].call);
+            s && s->pen.colour == 0xFF668088 && s->path.ops().size() > 1)
+            ++outlines;
+    EXPECT_EQ(outlines, 1) << "the rounded outline, drawn over the rows";
+}
+
+TEST(HelpCard, OversamplingWritesItsFactorWithTheMultiplicationSign) {
+    SceneParts parts;
+    parts.state.advanced = true;
+    parts.values[oversampling] = 2.0 / 3.0;
+    const Recording g = drawHelp(parts, oversampling);
+    EXPECT_TRUE(findText(g, u"Oversampling  |  4\u00D7"));
+    EXPECT_TRUE(findText(g, u"1\u00D7, 2\u00D7, 4\u00D7 or 8\u00D7. Higher settings cost more CPU."));
+    for (const std::u16string& t : texts(g))
+        for (std::size_t i = 1; i < t.size(); ++i)
+            EXPECT_FALSE(t[i] == u'x' && t[i - 1] >= u'0' && t[i - 1] <= u'9') << "no digit followed by x";
 }
 
 }  // namespace

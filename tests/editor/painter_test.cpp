@@ -212,5 +212,46 @@ TEST_F(PainterTest, FocusRingsNeedTheWindowToHaveKeyboardFocus) {
     EXPECT_EQ(focusedBorders(frame()), 1);
 }
 
+TEST_F(PainterTest, DividersAndCellBordersAreCrispHairlines) {
+    state.advanced = true;
+    const Recording g = frame();
+    int dividers = 0;
+    for (const LineStroke& l : lines(g))
+        if (l.pen.colour == palette::divider) {
+            ++dividers;
+            EXPECT_TRUE(l.pen.crisp) << l.a.x << "," << l.a.y << " " << l.b.x << "," << l.b.y;
+        }
+    EXPECT_EQ(dividers, 7) << "knob row top (again over the panel) and two columns, two panel columns, "
+                              "status strip top";
+    int borders = 0;
+    for (const Record& r : g->calls())
+        if (const auto* s = std::get_if<recorded::Stroke>(&r.call))
+            if (s->pen.colour == palette::idleBorder || s->pen.colour == palette::activeBorder) {
+                ++borders;
+                EXPECT_TRUE(s->pen.crisp);
+            }
+    EXPECT_GT(borders, 10);
+}
+
+TEST_F(PainterTest, TheVoicingMenuKeepsItsRowsInsideItsRoundedOutline) {
+    state.colourMenu = true;
+    const Recording g = frame();
+    const auto& calls = g->calls();
+    const int first = callIndex(g, u"Tube"), last = callIndex(g, u"Edge");  // the header shows "Round"
+    ASSERT_GE(first, 0);
+    int clipAt = -1, restoreAt = -1, outlineAt = -1;
+    for (int i = 0; i < static_cast<int>(calls.size()); ++i) {
+        const RecordedCall& c = calls[static_cast<std::size_t>(i)].call;
+        if (i < first && std::holds_alternative<recorded::ClipPath>(c)) clipAt = i;
+        if (i > last && restoreAt < 0 && std::holds_alternative<recorded::Restore>(c)) restoreAt = i;
+        if (const auto* s = std::get_if<recorded::Stroke>(&c);
+            s && i > last && s->pen.colour == palette::divider && s->path.ops().size() > 1)
+            outlineAt = i;
+    }
+    EXPECT_GT(clipAt, callIndex(g, u"Advanced")) << "the rows are clipped, in the overlay";
+    EXPECT_GT(restoreAt, last);
+    EXPECT_GT(outlineAt, restoreAt) << "the outline is drawn over the rows";
+}
+
 }  // namespace
 }  // namespace saturate::test

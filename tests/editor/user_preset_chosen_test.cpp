@@ -15,6 +15,7 @@
 #include "presets/user_preset_file.h"
 #include "presets/user_preset_library.h"
 #include "tests/editor/editor_support.h"
+#include "tests/host/component_handler.h"
 
 namespace saturate::test {
 namespace {
@@ -160,6 +161,61 @@ TEST_F(UserPresetChosenTest, ImportAppliesTheValuesAndAddsTheFileToTheLibrary) {
         EXPECT_EQ(controller->title(), u"Dark Edge");
     }
     EXPECT_EQ(libraryFiles(), std::vector<fs::path>{"Dark Edge.vantorixpreset"});
+}
+
+// A host that refuses gestures: a user preset, chosen from the User page or imported, is called
+// loaded only when all of it is in place. An imported file still joins the library.
+TEST_F(UserPresetChosenTest, APresetTheHostRefusesIsNotCalledLoaded) {
+    using Call = testhost::ComponentHandler::Call;
+    const vst::IPtr<testhost::ComponentHandler> handler = testhost::ComponentHandler::create();
+    ASSERT_EQ(controller->setComponentHandler(handler.get()), vst::kResultOk);
+    ParamSet file = controller->currentValues();
+    file[drive] = 0.9;
+    file[tone] = 0.25;
+    const fs::path chosen = root / "elsewhere" / "Dark Edge.vantorixpreset";
+    ASSERT_TRUE(saveUserPreset(chosen, file, false));
+
+    struct Case {
+        const char* what;
+        vst::ParamID refused;
+        bool fromPage;
+        std::u16string title, note;
+        double tone;
+    };
+    const vst::ParamID all = testhost::ComponentHandler::anyParam, toneId = paramIdBase + tone;
+    const Case cases[] = {
+        {"import, every gesture refused", all, false, u"Before", u"Not loaded: host refused; try again", 0.5},
+        {"import, Tone refused", toneId, false, u"Presets", u"Partly loaded: host refused some; try again",
+         0.5},
+        {"User page, every gesture refused", all, true, u"Before", u"Not loaded: host refused; try again",
+         0.5},
+        {"User page, Tone refused", toneId, true, u"Presets", u"Partly loaded: host refused some; try again",
+         0.5},
+        {"User page, all accepted", 0, true, u"Dark Edge", u"User preset loaded", 0.25},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setValues(*controller, {{drive, 0.1}, {tone, 0.5}});
+        controller->setPresetTitle(u"Before");
+        handler->allow();
+        if (c.refused != 0) handler->refuse(Call::begin, c.refused);
+        if (c.fromPage) {
+            state.presetsOpen = true;
+            state.userPage = true;
+            state.userPageIndex = 0;
+            state.userFiles = {library / "Dark Edge.vantorixpreset"};
+            input.choosePreset(0);
+        } else {
+            // Only the first import adds the file to the library; a second would add a copy.
+            input.userPresetChosen(false, chosen, c.refused == all ? library : fs::path{});
+        }
+        EXPECT_EQ(state.note, c.note);
+        EXPECT_EQ(controller->title(), c.title);
+        EXPECT_NEAR(value(drive), c.refused == all ? 0.1 : 0.9, 1e-6);
+        EXPECT_NEAR(value(tone), c.tone, 1e-6);
+    }
+    EXPECT_EQ(libraryFiles(), std::vector<fs::path>{"Dark Edge.vantorixpreset"});
+    controller->setComponentHandler(nullptr);
 }
 
 }  // namespace

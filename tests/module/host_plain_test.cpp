@@ -72,5 +72,42 @@ TEST_F(HostPlainValues, AHighCutSliderReachesEveryFrequency) {
     EXPECT_EQ(text(highCut, controller->plainParamToNormalized(highCut, high)), u"2000.00");
 }
 
+// A host that builds a stepped parameter's control from stepCount places stepCount + 1 stops evenly
+// between normalizedParamToPlain(id, 0) and (id, 1). Each stop must read back as its own step, in
+// order: with plain factors 1 .. 8, Oversampling's stops 1, 3.33, 5.67 and 8 read 1x, 4x, 4x, 8x.
+TEST_F(HostPlainValues, EvenlySpacedStopsReachEveryStepOfEverySteppedParameter) {
+    int stepped = 0;
+    for (int32 i = 0; i < controller->getParameterCount(); ++i) {
+        ParameterInfo info{};
+        ASSERT_EQ(controller->getParameterInfo(i, &info), kResultOk);
+        if (info.stepCount == 0) continue;
+        ++stepped;
+        const double low = controller->normalizedParamToPlain(info.id, 0.0);
+        const double high = controller->normalizedParamToPlain(info.id, 1.0);
+        std::u16string previous;
+        for (int32 k = 0; k <= info.stepCount; ++k) {
+            const double stop = low + (high - low) * k / info.stepCount;
+            const double back = controller->plainParamToNormalized(info.id, stop);
+            EXPECT_EQ(back, static_cast<double>(k) / info.stepCount) << "parameter " << i << " stop " << k;
+            const std::u16string shown = text(info.id, back);
+            EXPECT_NE(shown, previous) << "parameter " << i << " stop " << k;
+            previous = shown;
+        }
+    }
+    EXPECT_EQ(stepped, 7);  // Colour, the four switches, Oversampling, Cutoff Edit Target
+}
+
+// Only the plain scale changed: texts, typed input and the normalized steps keep the factor.
+TEST_F(HostPlainValues, OversamplingTextsStillSpeakTheFactor) {
+    constexpr ParamID oversamplingId = 0x56530108u;
+    EXPECT_EQ(controller->normalizedParamToPlain(oversamplingId, 1.0 / 3.0), 1.0);
+    EXPECT_EQ(text(oversamplingId, controller->plainParamToNormalized(oversamplingId, 1.0)), u"2");
+    EXPECT_EQ(text(oversamplingId, controller->plainParamToNormalized(oversamplingId, 3.0)), u"8");
+    ParamValue typed = -1;
+    TChar input[] = u"2x";
+    ASSERT_EQ(controller->getParamValueByString(oversamplingId, input, &typed), kResultOk);
+    EXPECT_EQ(typed, 1.0 / 3.0);
+}
+
 }  // namespace
 }  // namespace saturate::test

@@ -61,9 +61,9 @@ struct PlainCase {
     double a, want;
 };
 
-// High Cut Frequency's plain value is its cut travel, the scale its "%" input already uses; every
-// other parameter keeps its plain value in its own unit.
-TEST(HostPlain, HighCutShowsItsCutTravelAndTheOthersTheirUnit) {
+// High Cut Frequency's plain value is its cut travel, the scale its "%" input already uses; a
+// stepped parameter shows its step index; every other parameter keeps its plain value in its unit.
+TEST(HostPlain, HighCutShowsItsCutTravelStepsTheirIndexAndTheOthersTheirUnit) {
     const PlainCase cases[] = {
         {"High Cut off is 0", highCutFrequency, 0.0, 0.0},
         {"High Cut just below on is still off", highCutFrequency, 0.0249, 0.0},
@@ -75,13 +75,60 @@ TEST(HostPlain, HighCutShowsItsCutTravelAndTheOthersTheirUnit) {
         {"Low Cut stays in Hz: 25 Hz", lowCutFrequency, 0.025, 25.0},
         {"Drive stays in dB", drive, 0.5, 15.0},
         {"Output stays in dB", output, 0.0, -18.0},
-        {"Oversampling stays a factor", oversampling, 1.0, 8.0},
+        {"Oversampling 1x is step 0", oversampling, 0.0, 0.0},
+        {"Oversampling 2x is step 1", oversampling, 1.0 / 3.0, 1.0},
+        {"Oversampling 4x is step 2", oversampling, 2.0 / 3.0, 2.0},
+        {"Oversampling 8x is step 3", oversampling, 1.0, 3.0},
+        {"Oversampling NaN is step 0", oversampling, std::nan(""), 0.0},
+        {"Colour Edge is step 6", colour, 1.0, 6.0},
+        {"Cutoff Edit Target High Cut is step 1", cutoffEditTarget, 0.5, 1.0},
+        {"Bypass on is step 1", bypass, 0.5, 1.0},
     };
     for (const PlainCase& c : cases) EXPECT_NEAR(hostPlain(c.param, c.a), c.want, 1e-12) << c.name;
     for (int p = 0; p < paramCount; ++p) {
         if (p == highCutFrequency) continue;
-        for (int k = 0; k <= 100; ++k) EXPECT_EQ(hostPlain(p, k / 100.0), plain(p, k / 100.0)) << p;
+        for (int k = 0; k <= 100; ++k) {
+            const double a = k / 100.0;
+            const double want = stepCounts[p] > 0 ? std::round(stepCounts[p] * a) : plain(p, a);
+            EXPECT_EQ(hostPlain(p, a), want) << p;
+        }
     }
+    // The editor, the sound and the texts keep the factor.
+    EXPECT_EQ(plain(oversampling, 1.0 / 3.0), 2.0);
+}
+
+// A host that builds a stepped parameter's control from its step count places stepCount + 1 stops
+// evenly between plain(0) and plain(1); each stop must be its own step, in order. Oversampling's
+// factors 1 .. 8 put the stops at 1, 3.33, 5.67 and 8, which read 1x, 4x, 4x and 8x.
+TEST(HostPlain, EvenlySpacedStopsOfEverySteppedParameterMeetEveryStepInOrder) {
+    for (int p = 0; p < paramCount; ++p) {
+        const int steps = stepCounts[p];
+        if (steps == 0) continue;
+        const double low = hostPlain(p, 0.0), high = hostPlain(p, 1.0);
+        for (int k = 0; k <= steps; ++k) {
+            const double stop = low + (high - low) * k / steps;
+            EXPECT_EQ(hostNormalized(p, stop), static_cast<double>(k) / steps)
+                << "index " << p << " stop " << k;
+        }
+    }
+}
+
+// Between the stops a host's slider lands on the nearest step; out of range and NaN stay inside.
+// Here `a` is the plain value and `want` the normalized step.
+TEST(HostPlain, SteppedPlainValuesBetweenAndBeyondTheStopsGoToTheNearestStep) {
+    const PlainCase cases[] = {
+        {"0.4 is 1x", oversampling, 0.4, 0.0},
+        {"0.6 is 2x", oversampling, 0.6, 1.0 / 3.0},
+        {"1.5 is 4x, halves round up", oversampling, 1.5, 2.0 / 3.0},
+        {"2.49 is 4x", oversampling, 2.49, 2.0 / 3.0},
+        {"8, the old factor, is 8x", oversampling, 8.0, 1.0},
+        {"-1 is 1x", oversampling, -1.0, 0.0},
+        {"NaN is 1x", oversampling, std::nan(""), 0.0},
+        {"Colour 2.6 is Warm", colour, 2.6, 0.5},
+        {"Cutoff Edit Target 7 is Legacy Both", cutoffEditTarget, 7.0, 1.0},
+        {"Compensate 0.5 is on", compensate, 0.5, 1.0},
+    };
+    for (const PlainCase& c : cases) EXPECT_EQ(hostNormalized(c.param, c.a), c.want) << c.name;
 }
 
 TEST(HostPlain, AHostSliderBetween200HzAnd2kHzNoLongerSnapsTo2kHz) {

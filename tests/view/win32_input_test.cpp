@@ -65,6 +65,20 @@ protected:
         PostMessageW(editor, message, keys, MAKELPARAM(x, y));
         pump();
     }
+    // A wheel message: WM_MOUSEWHEEL carries the pointer in screen coordinates and a signed delta,
+    // 120 a notch.
+    void wheel(int x, int y, int notches) {
+        POINT screen{x, y};
+        ClientToScreen(editor, &screen);
+        PostMessageW(editor, WM_MOUSEWHEEL,
+                     MAKEWPARAM(0, static_cast<WORD>(static_cast<SHORT>(120 * notches))),
+                     MAKELPARAM(screen.x, screen.y));
+        pump();
+    }
+    void click(int x, int y) {
+        post(WM_LBUTTONDOWN, MK_LBUTTON, x, y);
+        post(WM_LBUTTONUP, 0, x, y);
+    }
     double hostValue(int param) {
         return controller->getParamNormalized(paramIdBase + static_cast<ParamID>(param));
     }
@@ -89,6 +103,29 @@ TEST_F(Win32InputTest, DragOnDriveThroughWindowMessagesReachesTheHostAsOneGestur
     post(WM_LBUTTONDBLCLK, MK_LBUTTON, 100, 350);  // the second press of a double click: default
     post(WM_LBUTTONUP, 0, 100, 350);
     EXPECT_NEAR(hostValue(drive), 0.22, 1e-12);
+}
+
+// The wheel moves the dial under the pointer, one gesture a notch, whatever had the focus; over no
+// dial it moves the focused dial.
+TEST_F(Win32InputTest, WheelMovesTheDialUnderThePointerElseTheFocusedOne) {
+    click(100, 350);  // Drive takes the focus
+    ASSERT_EQ(handler->count(Call::begin), 1);
+
+    wheel(300, 150, 1);  // the display: the focused Drive
+    EXPECT_NEAR(hostValue(drive), 0.22 + 0.024, 1e-9);
+
+    wheel(540, 350, 3);  // Output, three notches in one message
+    EXPECT_NEAR(hostValue(output), 0.5 + 3 * 0.024, 1e-9);
+    EXPECT_NEAR(hostValue(drive), 0.22 + 0.024, 1e-9);
+    for (int i = 0; i < 2; ++i) wheel(540, 350, -1);
+    EXPECT_NEAR(hostValue(output), 0.5 + 0.024, 1e-9);
+    EXPECT_EQ(handler->count(Call::begin), 5);
+    EXPECT_EQ(handler->count(Call::end), 5);
+
+    click(520, 420);      // the Advanced button opens the panel and keeps the focus
+    wheel(100, 240, -1);  // Tone
+    EXPECT_NEAR(hostValue(tone), 0.5 - 0.024, 1e-9);
+    EXPECT_NEAR(hostValue(output), 0.5 + 0.024, 1e-9);
 }
 
 }  // namespace

@@ -495,6 +495,54 @@ TEST_F(X11InputTest, DragOnDriveReachesTheHostAsOneGesture) {
     EXPECT_NEAR(handler->calls()[handler->calls().size() - 2].value, 0.42, 1e-9);
 }
 
+// The wheel as a mouse turns it (buttons 4 up and 5 down, one press a notch): the dial under the
+// pointer moves, one gesture a notch, whatever had the focus; over no dial the focused dial moves.
+TEST_F(X11InputTest, WheelMovesTheDialUnderThePointerElseTheFocusedOne) {
+    using Call = testhost::ComponentHandler::Call;
+    const auto notch = [&](unsigned wheelButton) {
+        button(wheelButton, true);
+        button(wheelButton, false);
+    };
+    moveTo(100, 350);  // a click on Drive focuses it
+    button(1, true);
+    button(1, false);
+    ASSERT_EQ(handler->count(Call::begin), 1);
+
+    moveTo(300, 150);  // the display: the focused Drive
+    notch(4);
+    EXPECT_NEAR(hostValue(drive), 0.22 + 0.024, 1e-9);
+
+    moveTo(540, 350);  // Output, three notches up
+    for (int i = 0; i < 3; ++i) notch(4);
+    EXPECT_NEAR(hostValue(output), 0.5 + 3 * 0.024, 1e-9);
+    EXPECT_NEAR(hostValue(drive), 0.22 + 0.024, 1e-9);
+    EXPECT_EQ(handler->count(Call::begin), 5);
+    EXPECT_EQ(handler->count(Call::end), 5);
+
+    moveTo(520, 420);  // the Advanced button opens the panel and keeps the focus
+    button(1, true);
+    button(1, false);
+    moveTo(100, 240);  // Tone, one notch down
+    notch(5);
+    EXPECT_NEAR(hostValue(tone), 0.5 - 0.024, 1e-9);
+    EXPECT_NEAR(hostValue(output), 0.5 + 3 * 0.024, 1e-9);
+}
+
+// A host that delivers the wheel itself (IPlugView::onWheel) gets the same rule, with the control
+// the pointer last moved over.
+TEST_F(X11InputTest, HostWheelMovesTheDialUnderThePointerElseTheFocusedOne) {
+    moveTo(100, 350);  // Drive takes the focus
+    button(1, true);
+    button(1, false);
+    moveTo(540, 350);
+    EXPECT_EQ(view->onWheel(2.0f), kResultTrue);
+    EXPECT_NEAR(hostValue(output), 0.5 + 2 * 0.024, 1e-9);
+    EXPECT_NEAR(hostValue(drive), 0.22, 1e-9);
+    moveTo(300, 150);  // the display: the focused dial, now Output
+    EXPECT_EQ(view->onWheel(-1.0f), kResultTrue);
+    EXPECT_NEAR(hostValue(output), 0.5 + 0.024, 1e-9);
+}
+
 // The test host offers no context menu, so a right click on a dial opens the editor's own popup;
 // its "Enter value" row starts typing, and digits typed on the keyboard set the value.
 TEST_F(X11InputTest, RightClickOpensTheValuePopupAndTypedDigitsSetTheValue) {

@@ -1,7 +1,7 @@
 // vantorix: a command-line host for the VANTORIX plug-in. It loads the built bundle through the
 // module's exported functions, as a DAW does, and renders audio files through it (`render`),
-// describes what a host sees (`info`), lists the presets (`presets`) and takes a picture of the
-// editor (`snapshot`).
+// describes what a host sees (`info`), lists the presets (`presets`), writes VST 3 preset files
+// (`preset export`) and takes a picture of the editor (`snapshot`).
 #include <unistd.h>
 
 #include <csignal>
@@ -13,19 +13,16 @@
 
 #include "controller/factory_presets.h"
 #include "platform/files.h"
-#include "presets/user_preset_file.h"
-#include "presets/user_preset_library.h"
 #include "tools/vantorix/audio_file.h"
 #include "tools/vantorix/automation.h"
 #include "tools/vantorix/failure.h"
 #include "tools/vantorix/plugin_host.h"
+#include "tools/vantorix/plugin_location.h"
+#include "tools/vantorix/preset_choice.h"
+#include "tools/vantorix/preset_export.h"
 #include "tools/vantorix/render.h"
 #include "tools/vantorix/snapshot.h"
 #include "tools/vantorix/text.h"
-
-#ifndef VANTORIX_DEFAULT_BUNDLE
-#define VANTORIX_DEFAULT_BUNDLE "VANTORIX.vst3"
-#endif
 
 namespace saturate::cli {
 namespace {
@@ -39,15 +36,21 @@ constexpr char usage[] =
 usage:
   vantorix render IN OUT [options]   process the audio file IN into OUT
   vantorix info                      the plug-in's factory, classes and parameters as a host sees them
-  vantorix presets                   the factory presets and the user presets
+  vantorix presets                   the factory presets, the user presets and the VST 3 preset
+                                     files (.vstpreset) in the folders hosts keep them in
+  vantorix preset export OUT.vstpreset [options]
+                                     the settings the options give as a VST 3 preset file that
+                                     hosts load (named after the preset, else after OUT)
   vantorix snapshot OUT.png [options]
                                      a picture of the plug-in's editor, opened on the X server
                                      ($DISPLAY) with the settings the options give
   vantorix --help                    this text
 
 render options:
-  --preset NAME        a factory preset, or a user preset by name (see vantorix presets)
-  --preset-file FILE   a user preset file (.vantorixpreset)
+  --preset NAME        a factory preset, a user preset or a VST 3 preset file in a host's preset
+                       folder, by name (see vantorix presets)
+  --preset-file FILE   a user preset file (.vantorixpreset) or a VST 3 preset file (.vstpreset),
+                       told apart by their contents; Bypass and Oversampling stay as they are
   --set NAME=TEXT      a parameter by its title and a value text the plug-in reads, for example
                        Drive=12, Colour=Tape, Oversampling=8x, "High Cut Frequency=12 kHz";
                        may be repeated, and applies after the preset
@@ -57,6 +60,9 @@ render options:
                        (by default OUT lines up with IN and has exactly its length)
   --automation FILE    changes during the render, one "seconds,parameter,value-text" per line,
                        applied at their exact sample, for example 2.5,Drive,18
+
+preset export options:
+  --preset NAME, --preset-file FILE, --set NAME=TEXT   as for render
 
 snapshot options:
   --preset NAME, --preset-file FILE, --set NAME=TEXT   as for render
@@ -70,8 +76,9 @@ snapshot options:
   --advanced           the Advanced panel opened with its button
 
 every command:
-  --plugin PATH        the bundle folder (VANTORIX.vst3) or its module file
-                       (default: )" VANTORIX_DEFAULT_BUNDLE R"()
+  --plugin PATH        the bundle folder (VANTORIX.vst3) or its module file (default: the
+                       first VANTORIX.vst3 found beside vantorix, in ../lib/vst3 from its folder,
+                       in ~/.vst3, /usr/local/lib/vst3 or /usr/lib/vst3)
 
 IN may be any file libsndfile reads (WAV, FLAC, AIFF, Ogg Vorbis, ...), mono or stereo, 8000 to
 192000 Hz. OUT's extension picks its format: .wav, .flac, .aif/.aiff or .ogg (none: IN's format).
@@ -81,7 +88,7 @@ Float samples stay float in WAV and AIFF, other samples become 24-bit PCM; Ogg i
 struct Arguments {
     std::string command;
     std::vector<std::string> positional;
-    fs::path plugin = VANTORIX_DEFAULT_BUNDLE;
+    std::optional<fs::path> plugin;  // none given: looked up where the bundle is installed
     std::optional<std::string> preset;
     std::optional<fs::path> presetFile, automation, audio;
     std::vector<std::string> sets;
@@ -91,6 +98,17 @@ struct Arguments {
     bool wide = false, keepLatency = false, help = false;
     bool curveView = false, advanced = false;
 };
+
+// The bundle named with --plugin, else the first installed one found.
+fs::path pluginOf(const Arguments& args) {
+    if (args.plugin) return *args.plugin;
+    const char* home = std::getenv("HOME");
+    const auto places = pluginPlaces(runningProgram(), home && *home == '/' ? fs::path(home) : fs::path{});
+    if (auto found = firstExisting(places)) return *found;
+    std::string looked;
+    for (const auto& place : places) looked += "\n  " + place.string();
+    throw Failure("no VANTORIX.vst3 found; looked in:" + looked + "\nname the bundle with --plugin PATH");
+}
 
 [[noreturn]] void usageError(const std::string& message) {
     throw Failure(message + "\nsee: vantorix --help", exitUsage);
@@ -195,7 +213,7 @@ std::string flagNames(std::int32_t flags) {
 }
 
 int info(const Arguments& args) {
-    PluginHost host(args.plugin);
+    PluginHost host(pluginOf(args));
     std::printf("module    %s\n", host.modulePath().c_str());
     PFactoryInfo factory{};
     host.factory()->getFactoryInfo(&factory);
@@ -238,86 +256,19 @@ int info(const Arguments& args) {
     return 0;
 }
 
-struct UserPreset {
-    std::string name;
-    fs::path file;
-};
-
-std::vector<UserPreset> userPresets(const fs::path& folder) {
-    std::vector<UserPreset> found;
-    if (folder.empty()) return found;
-    for (const fs::path& file : listedUserPresets(folder))
-        found.push_back({toUtf8(platform::displayName(file.stem())), file});
-    return found;
-}
-
-int presets() {
-    std::printf("factory presets (%zu)\n", factoryPresets.size());
-    for (std::size_t i = 0; i < factoryPresets.size(); ++i)
-        std::printf("  %2zu  %s\n", i, toUtf8(factoryPresets[i].name).c_str());
-    const fs::path folder = userPresetDirectory();
-    std::error_code error;
-    if (folder.empty()) {
-        std::printf("\nuser presets: none (no per-user data folder: HOME, XDG_DATA_HOME and LOCALAPPDATA are "
-                    "unset)\n");
-    } else if (!fs::is_directory(folder, error)) {
-        std::printf("\nuser presets: none (the folder %s does not exist)\n", folder.c_str());
-    } else {
-        const std::vector<UserPreset> found = userPresets(folder);
-        std::printf("\nuser presets in %s (%zu)\n", folder.c_str(), found.size());
-        for (const UserPreset& p : found) std::printf("  %s\n", p.name.c_str());
-    }
-    return 0;
-}
-
-// The preset the options ask for: its values and its title. Factory names first, then the user
-// presets of the library; names compare ignoring case.
-std::optional<std::pair<ParamSet, std::u16string>> chosenPreset(const Arguments& args) {
-    if (args.preset && args.presetFile) usageError("give either --preset or --preset-file, not both");
-    if (args.presetFile) {
-        const fs::path& file = *args.presetFile;
-        std::error_code error;
-        if (!fs::is_regular_file(file, error))
-            throw Failure("cannot read the preset file '" + file.string() + "': there is no such file");
-        ParamSet values = defaults;
-        if (!loadUserPreset(file, values))
-            throw Failure(
-                "'" + file.string() +
-                "' is not a VANTORIX user preset: a preset file is 40 to 80 bytes beginning with VSPSET0 "
-                "and a version digit, as the plug-in's editor saves it (.vantorixpreset)");
-        return std::pair{values, platform::displayName(file.stem())};
-    }
-    if (!args.preset) return std::nullopt;
-    std::vector<std::string> names;
-    for (const FactoryPreset& p : factoryPresets) {
-        if (sameIgnoringCase(toUtf8(p.name), *args.preset))
-            return std::pair{p.values, std::u16string(p.name)};
-        names.push_back(quote(toUtf8(p.name)));
-    }
-    for (const UserPreset& p : userPresets(userPresetDirectory())) {
-        if (!sameIgnoringCase(p.name, *args.preset)) {
-            names.push_back(quote(p.name) + " (user)");
-            continue;
-        }
-        ParamSet values = defaults;
-        if (!loadUserPreset(p.file, values))
-            throw Failure("cannot read the user preset '" + p.file.string() + "'");
-        return std::pair{values, toUtf16(p.name)};
-    }
-    throw Failure("unknown preset '" + *args.preset + "'. The presets are: " + joined(names) +
-                  ". A preset file can be given with --preset-file FILE");
-}
-
 void checkSets(const Arguments& args) {
     for (const std::string& set : args.sets)
         if (set.find('=') == std::string::npos)
             usageError("--set takes NAME=TEXT, for example --set Drive=12, not '" + set + "'");
 }
 
+std::optional<ChosenPreset> chosenPreset(const Arguments& args) {
+    return choosePreset(args.preset, args.presetFile);
+}
+
 // The preset, then each --set in order, as a user sets them in a host.
-void applySettings(PluginHost& host, const std::optional<std::pair<ParamSet, std::u16string>>& preset,
-                   const Arguments& args) {
-    if (preset) host.loadPreset(preset->first, preset->second);
+void applySettings(PluginHost& host, const std::optional<ChosenPreset>& preset, const Arguments& args) {
+    if (preset) loadChosenPreset(host, *preset);
     for (const std::string& set : args.sets) {
         const std::string name(trim(set.substr(0, set.find('=')))), text(trim(set.substr(set.find('=') + 1)));
         const ParameterEntry& entry = host.parameter(name);
@@ -340,7 +291,7 @@ int render(const Arguments& args) {
         args.automation ? readAutomation(*args.automation) : std::vector<AutomationLine>{};
     checkSets(args);
 
-    PluginHost host(args.plugin);
+    PluginHost host(pluginOf(args));
     applySettings(host, preset, args);
     const std::string automationName = args.automation ? args.automation->string() : "";
     const std::vector<AutomationPoint> automation = resolveAutomation(lines, automationName, host, input);
@@ -361,7 +312,7 @@ int render(const Arguments& args) {
     for (const ParameterEntry& p : host.parameters())
         if (p.settable() && host.textOf(p, host.value(p)) != host.textOf(p, p.defaultValue))
             changed.push_back(p.title + " " + host.textOf(p, host.value(p)));
-    options.settings = preset ? "preset '" + toUtf8(preset->second) + "'; " : "";
+    options.settings = preset ? "preset '" + toUtf8(preset->title) + "'; " : "";
     options.settings += changed.empty() ? "all parameters at their defaults" : joined(changed);
 
     // From here on Ctrl-C stops the render at the next block and removes the unfinished file.
@@ -378,9 +329,26 @@ int snapshot(const Arguments& args) {
         usageError("snapshot needs the picture's file: vantorix snapshot OUT.png [options]");
     const auto preset = chosenPreset(args);
     checkSets(args);
-    const SnapshotRequest request{args.positional[0], args.plugin,   args.width, args.audio,
-                                  args.curveView,     args.advanced, args.scale};
+    const SnapshotRequest request{args.positional[0], pluginOf(args), args.width, args.audio,
+                                  args.curveView,     args.advanced,  args.scale};
     cli::snapshot(request, [&](PluginHost& host) { applySettings(host, preset, args); });
+    return 0;
+}
+
+// vantorix preset export OUT.vstpreset: the preset (or the defaults, named after the file) with
+// the --set values applied, as a host would save it.
+int preset(const Arguments& args) {
+    if (args.positional.size() != 2 || args.positional[0] != "export")
+        usageError("preset takes export and a file: vantorix preset export OUT.vstpreset [options]");
+    const fs::path output = args.positional[1];
+    checkPresetOutput(output);
+    std::optional<ChosenPreset> chosen = chosenPreset(args);
+    if (!chosen) chosen = ChosenPreset{platform::displayName(output.stem()), defaults, {}, {}};
+    checkSets(args);
+    PluginHost host(pluginOf(args));
+    applySettings(host, chosen, args);
+    exportPreset(host, chosen->title, output);
+    std::printf("%s: preset '%s'\n", output.string().c_str(), toUtf8(chosen->title).c_str());
     return 0;
 }
 
@@ -390,14 +358,14 @@ int run(int argc, char** argv) {
         std::fputs(usage, args.help ? stdout : stderr);
         return args.help ? 0 : exitUsage;
     }
-    if (args.command != "render" && args.command != "info" && args.command != "presets" &&
-        args.command != "snapshot")
-        usageError("unknown command '" + args.command +
-                   "'; the commands are snapshot, render, info and presets");
     if (args.command == "render") return render(args);
     if (args.command == "snapshot") return snapshot(args);
+    if (args.command == "preset") return preset(args);
+    if (args.command != "info" && args.command != "presets")
+        usageError("unknown command '" + args.command +
+                   "'; the commands are snapshot, render, info, presets and preset export");
     if (!args.positional.empty()) usageError(args.command + " takes no further arguments");
-    return args.command == "info" ? info(args) : presets();
+    return args.command == "info" ? info(args) : listPresets();
 }
 
 }  // namespace

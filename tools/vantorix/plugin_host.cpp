@@ -80,15 +80,16 @@ PluginHost::PluginHost(const fs::path& path) : module(moduleFile(path)) {
     if (!loaded->ok()) throw Failure("cannot load the plug-in: " + loaded->error());
 
     // The processor is the class listed as an audio module; it names its controller's class.
-    std::optional<Uid> componentId;
+    std::optional<Uid> listed;
     for (int32 i = 0; i < factory()->countClasses(); ++i) {
         PClassInfo info{};
         if (factory()->getClassInfo(i, &info) == kResultOk &&
             std::string_view(info.category) == componentCategory)
-            componentId = loaded->classId(i);
+            listed = loaded->classId(i);
     }
-    if (!componentId) throw Failure("the plug-in's factory lists no audio processor class");
-    processorComponent = loaded->create<IComponent>(*componentId);
+    if (!listed) throw Failure("the plug-in's factory lists no audio processor class");
+    componentId = *listed;
+    processorComponent = loaded->create<IComponent>(componentId);
     audioProcessor = query<IAudioProcessor>(processorComponent.get());
     if (!processorComponent || !audioProcessor)
         throw Failure("the plug-in cannot create its audio processor");
@@ -207,6 +208,56 @@ void PluginHost::loadPreset(const ParamSet& preset, std::u16string_view title) {
     for (const ParameterEntry& entry : entries)
         if (entry.index != bypass && entry.index != oversampling)
             controller->setParamNormalized(entry.id, values[entry.index]);
+}
+
+void PluginHost::loadStates(std::span<const std::uint8_t> component,
+                            std::optional<std::span<const std::uint8_t>> edit, std::u16string_view title) {
+    auto streamOf = [](std::span<const std::uint8_t> bytes) {
+        return testhost::MemoryStream::create(testhost::MemoryStream::Bytes(bytes.begin(), bytes.end()));
+    };
+    const double keptBypass = controller->getParamNormalized(entries[bypass].id);
+    const double keptOversampling = controller->getParamNormalized(entries[oversampling].id);
+    require(processorComponent->setState(streamOf(component).get()), "processor refused the component state");
+    require(controller->setComponentState(streamOf(component).get()),
+            "controller refused the component state");
+    // A controller that saved nothing leaves an empty state, which it need not accept.
+    if (edit && !edit->empty()) {
+        require(controller->setState(streamOf(*edit).get()), "controller refused its own saved state");
+        // Its parameter block may be older than the processor's (hosts have saved files so); the
+        // processor's values are what sounds, so the controller takes them again and keeps its title.
+        require(controller->setComponentState(streamOf(component).get()),
+                "controller refused the component state");
+    }
+
+    // A file without a title (no controller state, or one saved without a preset) is titled by its name.
+    std::vector<std::uint8_t> saved = controllerState();
+    if (saved.size() == paramBlockSize) {
+        for (std::uint8_t b : encodeTitleBlock(title)) saved.push_back(b);
+        require(controller->setState(streamOf(saved).get()), "controller refused the preset's title");
+    }
+
+    // What the processor now holds, so that start() sends it exactly the values that differ.
+    const std::vector<std::uint8_t> held = componentState();
+    ParamSet values = defaults;
+    if (held.size() < paramTagSize ||
+        !decodeParamValues(std::span<const std::uint8_t, paramTagSize>(held.data(), paramTagSize),
+                           std::span<const std::uint8_t>(held).subspan(paramTagSize), values))
+        throw Failure("the plug-in's processor saves a state this vantorix cannot read");
+    for (const ParameterEntry& entry : entries) processorValues[entry.index] = values[entry.index];
+    controller->setParamNormalized(entries[bypass].id, keptBypass);
+    controller->setParamNormalized(entries[oversampling].id, keptOversampling);
+}
+
+std::vector<std::uint8_t> PluginHost::componentState() const {
+    IPtr<testhost::MemoryStream> state = testhost::MemoryStream::create();
+    require(processorComponent->getState(state.get()), "processor cannot save its state");
+    return {state->bytes().begin(), state->bytes().end()};
+}
+
+std::vector<std::uint8_t> PluginHost::controllerState() const {
+    IPtr<testhost::MemoryStream> state = testhost::MemoryStream::create();
+    require(controller->getState(state.get()), "controller cannot save its state");
+    return {state->bytes().begin(), state->bytes().end()};
 }
 
 void PluginHost::setValue(const ParameterEntry& entry, double value) {

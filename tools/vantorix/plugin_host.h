@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,6 +67,8 @@ public:
     vst::IComponent* component() const noexcept { return processorComponent.get(); }
     vst::IAudioProcessor* processor() const noexcept { return audioProcessor.get(); }
     vst::IEditController* editController() const noexcept { return controller.get(); }
+    // The processor's class ID, which preset files for it carry.
+    const vst::Uid& componentClassId() const noexcept { return componentId; }
 
     const std::vector<ParameterEntry>& parameters() const noexcept { return entries; }
     // The settable parameter with this title (case ignored). Throws Failure naming the settable ones.
@@ -80,6 +84,18 @@ public:
     // The controller's state becomes the preset (titled `title`); Bypass and Oversampling keep
     // their values, as when the editor applies a preset.
     void loadPreset(const ParamSet& preset, std::u16string_view title);
+    // A saved preset loaded as a host loads one: the component state goes to the processor and to the
+    // controller, then the controller's own state, if given, to the controller, which then takes the
+    // component state once more, so that both halves hold the processor's values (the controller
+    // keeps its title; without one it takes `title`). Bypass and Oversampling keep their values.
+    // Throws Failure, saying which part was refused; the instance must not be used further then.
+    void loadStates(std::span<const std::uint8_t> component,
+                    std::optional<std::span<const std::uint8_t>> edit, std::u16string_view title);
+    // The processor's and the controller's saved states, as a host saves a preset. The processor
+    // states what it was last sent: call after start().
+    std::vector<std::uint8_t> componentState() const;
+    std::vector<std::uint8_t> controllerState() const;
+
     // A value set by the user, as a host's own parameter editor sets it: the controller is told now,
     // the processor with the first changes it is sent.
     void setValue(const ParameterEntry& entry, double value);
@@ -100,6 +116,7 @@ public:
 
 private:
     std::filesystem::path module;
+    vst::Uid componentId{};
     std::unique_ptr<testhost::LoadedModule> loaded;
     vst::IPtr<testhost::HostApplication> host;
     vst::IPtr<vst::IComponent> processorComponent;

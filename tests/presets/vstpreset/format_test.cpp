@@ -69,32 +69,64 @@ TEST(VstPresetLayout, WhatIsWrittenReadsBackChunkForChunk) {
 struct Damage {
     const char* name;
     void (*apply)(Bytes&);
+    VstPresetFault fault;  // what the reader names
 };
 
 TEST(VstPresetReader, RefusesFilesThatPointOutsideThemselvesOrAreNotPresets) {
+    using enum VstPresetFault;
     const Damage cases[] = {
-        {"a wrong magic", [](Bytes& b) { b[0] = 'X'; }},
-        {"a class ID with a non-hex digit", [](Bytes& b) { b[20] = 'G'; }},
-        {"a list offset inside the header", [](Bytes& b) { putInt64(b, 40, 8); }},
-        {"a list offset past the end", [](Bytes& b) { putInt64(b, 40, 1000); }},
-        {"a negative list offset", [](Bytes& b) { putInt64(b, 40, -1); }},
-        {"a list without its magic", [](Bytes& b) { b[110] = 'l'; }},
-        {"no entries", [](Bytes& b) { b[114] = 0; }},
-        {"more entries than the file holds", [](Bytes& b) { b[114] = 4; }},
-        {"more than 128 entries", [](Bytes& b) { b[114] = 0x81; }},
-        {"a payload running past the end", [](Bytes& b) { putInt64(b, 118 + 12, 500); }},
-        {"a payload starting past the end", [](Bytes& b) { putInt64(b, 118 + 4, 179); }},
-        {"a negative payload size", [](Bytes& b) { putInt64(b, 118 + 12, -1); }},
-        {"a huge payload size that overflows", [](Bytes& b) { putInt64(b, 118 + 12, INT64_MAX); }},
-        {"a truncated list", [](Bytes& b) { b.resize(170); }},
-        {"only part of a header", [](Bytes& b) { b.resize(47); }},
+        {"a wrong magic", [](Bytes& b) { b[0] = 'X'; }, notVstPreset},
+        {"a class ID with a non-hex digit", [](Bytes& b) { b[20] = 'G'; }, classIdNotHex},
+        {"a list offset inside the header", [](Bytes& b) { putInt64(b, 40, 8); }, listOutsideFile},
+        {"a list offset past the end", [](Bytes& b) { putInt64(b, 40, 1000); }, listOutsideFile},
+        {"a negative list offset", [](Bytes& b) { putInt64(b, 40, -1); }, listOutsideFile},
+        {"a list without its magic", [](Bytes& b) { b[110] = 'l'; }, noList},
+        {"no entries", [](Bytes& b) { b[114] = 0; }, listEntryCount},
+        {"more entries than the file holds", [](Bytes& b) { b[114] = 4; }, listTruncated},
+        {"more than 128 entries", [](Bytes& b) { b[114] = 0x81; }, listEntryCount},
+        {"a payload running past the end", [](Bytes& b) { putInt64(b, 118 + 12, 500); }, chunkOutsideFile},
+        {"a payload starting past the end", [](Bytes& b) { putInt64(b, 118 + 4, 179); }, chunkOutsideFile},
+        {"a negative payload size", [](Bytes& b) { putInt64(b, 118 + 12, -1); }, chunkOutsideFile},
+        {"a huge payload size that overflows", [](Bytes& b) { putInt64(b, 118 + 12, INT64_MAX); },
+         chunkOutsideFile},
+        {"a truncated list", [](Bytes& b) { b.resize(170); }, listTruncated},
+        {"only part of a header", [](Bytes& b) { b.resize(47); }, truncatedHeader},
+        {"only the magic", [](Bytes& b) { b.resize(4); }, truncatedHeader},
+        {"part of the magic", [](Bytes& b) { b.resize(3); }, notVstPreset},
     };
     for (const Damage& c : cases) {
         Bytes file = threeChunks();
         c.apply(file);
         EXPECT_FALSE(decodeVstPreset(file)) << c.name;
+        const VstPresetReading reading = readVstPreset(file);
+        EXPECT_FALSE(reading.preset) << c.name;
+        EXPECT_EQ(reading.fault, c.fault) << c.name << ": " << describe(reading.fault);
     }
     EXPECT_FALSE(decodeVstPreset({})) << "an empty file";
+    EXPECT_EQ(readVstPreset(threeChunks()).fault, VstPresetFault::none);
+}
+
+// Hosts store the class ID in either case; the reader compares the identifier, not the text.
+TEST(VstPresetReader, ClassIdMatchesInEitherCase) {
+    const vst::Uid uid = vst::makeUid(0x8D3A1F52, 0x6C4B4E27, 0x9A1E5B73, 0x2F0C6D41);
+    EXPECT_TRUE(sameClassId("8D3A1F526C4B4E279A1E5B732F0C6D41", uid));
+    EXPECT_TRUE(sameClassId("8d3a1f526c4b4e279a1e5b732f0c6d41", uid));
+    EXPECT_FALSE(sameClassId("8D3A1F526C4B4E279A1E5B732F0C6D42", uid));
+    EXPECT_FALSE(sameClassId("8D3A1F526C4B4E279A1E5B732F0C6D4", uid));
+}
+
+// Other writers order the attributes differently and name the element otherwise; a key that ends
+// another key's name ("FileName" for "Name") is not that key.
+TEST(VstPresetMetaInfo, ReadsAttributesInAnyOrder) {
+    const std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<MetaInfo>\n"
+                            "  <Attribute id=\"FileName\" value=\"wrong.vstpreset\" type=\"string\"/>\n"
+                            "  <Attribute type=\"string\" value=\"Rock &amp; Roll\" id=\"Name\"/>\n"
+                            "  <Attr id=\"Empty\" type=\"string\"/>\n"
+                            "  <Attr id=\"Next\" value=\"after\"/>\n</MetaInfo>\n";
+    EXPECT_EQ(metaInfoValue(xml, "Name"), "Rock & Roll");
+    EXPECT_EQ(metaInfoValue(xml, "FileName"), "wrong.vstpreset");
+    EXPECT_FALSE(metaInfoValue(xml, "Empty")) << "a value of the next element is not its value";
+    EXPECT_FALSE(metaInfoValue(xml, "PlugInName"));
 }
 
 TEST(VstPresetMetaInfo, CarriesTheExactNameEscapedAndReadsItBack) {

@@ -1,0 +1,23 @@
+// Hairlines on the device pixel grid. A crisp pen (Pen::crisp) stroked along straight lines that run
+// along the device axes is drawn by the backends as this device-space stroke: its width a whole
+// number of pixels (rounded down, at least one), each line placed to cover whole pixel rows or
+// columns, and its ends on pixel edges. Dividers and cell borders then look alike at every scale.
+#pragma once
+
+#include "draw/paint.h"
+#include "draw/path.h"
+
+#include <optional>
+
+namespace motion::ui {
+
+struct DeviceStroke {
+    Path path;  // in device pixels, pixel centres at half units
+    Pen pen;    // its width in device pixels; not crisp
+};
+
+// The stroke on the grid of `toDevice` (the world transform); none when the path has anything but
+// straight lines along the device axes, or the transform rotates or shears.
+std::optional<DeviceStroke> onPixelGrid(const Matrix& toDevice, const Pen& pen, const Path& path);
+
+}  // namespace motion::ui

@@ -1,0 +1,10 @@
+# Read by CPack once per generator: each release file holds its own install component.
+if(CPACK_GENERATOR STREQUAL "DEB")
+  set(CPACK_COMPONENTS_ALL deb)
+elseif(CPACK_GENERATOR STREQUAL "ZIP")
+  set(CPACK_COMPONENTS_ALL zip)
+  set(CPACK_PACKAGING_INSTALL_PREFIX "/")
+else()
+  set(CPACK_COMPONENTS_ALL archive)
+  set(CPACK_PACKAGING_INSTALL_PREFIX "/")
+endif()

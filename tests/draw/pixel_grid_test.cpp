@@ -1,0 +1,110 @@
+// Crisp hairlines: where a one-unit line lands on the device grid at each scale, and the build's
+// backend drawing it as whole pixel columns of the pen's colour.
+#include "draw/graphics.h"
+#include "draw/pixel_grid.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+using namespace motion::ui;
+
+constexpr Pen crisp{0xFF53554A, 1.0f, false, false, true};
+
+std::vector<PointF> pointsOf(const Path& path) {
+    std::vector<PointF> out;
+    for (const PathOp& op : path.ops())
+        if (const auto* lines = std::get_if<path_op::Lines>(&op))
+            out.insert(out.end(), lines->points.begin(), lines->points.end());
+    return out;
+}
+
+TEST(PixelGrid, AOneUnitLineCoversWholePixelsAtEveryScale) {
+    struct Case {
+        float scale;
+        float x;          // a vertical line at x, from y 292 to 402 (a knob row divider)
+        float wantX;      // its device centre
+        float wantWidth;  // device pixels
+        float wantTop, wantBottom;
+    };
+    const Case cases[] = {
+        {1.0f, 216, 216.5f, 1, 292, 402},     // 648 wide: one column, right of the unit's edge
+        {1.5f, 216, 324.5f, 1, 438, 603},     // 972: 1.5 px rounds down to one column
+        {0.75f, 216, 162.5f, 1, 219, 302},    // 486: 292 · 0.75 = 219, 402 · 0.75 = 301.5 → 302
+        {2.0f, 432, 864.0f, 2, 584, 804},     // 1296
+        {1.25f, 216, 270.5f, 1, 365, 503},    // 810: 1.25 px rounds to one
+        {1.5f, 216.5f, 324.5f, 1, 438, 603},  // a border at +0.5: 324.75, the column at the edge
+        {2.0f, 216.5f, 433.0f, 2, 584, 804},  // and at 1296 the two columns inside the edge
+    };
+    for (const Case& c : cases) {
+        const auto grid =
+            onPixelGrid(Matrix::scaling(c.scale, c.scale), crisp, Path().addLine({c.x, 292}, {c.x, 402}));
+        ASSERT_TRUE(grid) << c.scale;
+        EXPECT_EQ(grid->pen.width, c.wantWidth) << c.scale;
+        EXPECT_FALSE(grid->pen.crisp);
+        const std::vector<PointF> p = pointsOf(grid->path);
+        ASSERT_EQ(p.size(), 2u);
+        EXPECT_EQ(p[0], (PointF{c.wantX, c.wantTop})) << c.scale;
+        EXPECT_EQ(p[1], (PointF{c.wantX, c.wantBottom})) << c.scale;
+    }
+}
+
+TEST(PixelGrid, ARectangleBorderKeepsEveryEdgeOnTheGrid) {
+    // A cell (216, 374, 54, 28) at 972 wide: its border half a unit inside.
+    const auto grid =
+        onPixelGrid(Matrix::scaling(1.5f, 1.5f), crisp, Path().addRectangle({216.5f, 374.5f, 53, 27}));
+    ASSERT_TRUE(grid);
+    const std::vector<PointF> p = pointsOf(grid->path);
+    ASSERT_EQ(p.size(), 4u);
+    EXPECT_EQ(p[0], (PointF{324.5f, 561.5f}));  // the pixels just inside the cell's edges 324 and 561
+    EXPECT_EQ(p[2], (PointF{404.5f, 602.5f}));  // 269.5 · 1.5 = 404.25, 401.5 · 1.5 = 602.25
+    EXPECT_EQ(grid->pen.width, 1.0f);
+}
+
+TEST(PixelGrid, LeavesCurvesSlantsAndTurnedTransformsAlone) {
+    EXPECT_FALSE(onPixelGrid({}, crisp, Path().addLine({0, 0}, {10, 5})));
+    EXPECT_FALSE(onPixelGrid({}, crisp, Path().addEllipse({0, 0, 10, 10})));
+    EXPECT_FALSE(onPixelGrid({0.0f, 1.0f, -1.0f, 0.0f, 0.0f, 0.0f}, crisp, Path().addLine({0, 0}, {10, 0})));
+    EXPECT_TRUE(onPixelGrid({}, crisp, Path().addLine({0, 0}, {10, 0})));
+}
+
+// A divider at x = 216 from a 648-unit design drawn 648, 972 and 1296 wide: whole columns in the pen's
+// colour, the columns beside them untouched.
+class CrispDivider : public ::testing::TestWithParam<int> {};
+
+TEST_P(CrispDivider, IsWholeColumnsOfItsColour) {
+    DrawingLibrary library;
+    const int width = GetParam();
+    const float s = static_cast<float>(width) / 648.0f;
+    Bitmap bitmap(width, 40);
+    const std::unique_ptr<Graphics> g = graphicsFor(bitmap);
+    ASSERT_NE(g, nullptr);
+    g->scale(s, s);
+    g->clear(0xFF282823);
+    g->drawLine(crisp, {216, 0}, {216, 40});
+    // Where the line lands within half a pixel is the library's (GDI+ under Wine puts pixel centres
+    // on whole units); that it is whole columns of its colour and nothing beside them is ours.
+    const int near = width == 648 ? 216 : width == 972 ? 324 : 431;
+    const int columns = width == 1296 ? 2 : 1;
+    int full = 0, first = -1;
+    for (int x = near - 3; x < near + columns + 3; ++x) {
+        const std::uint32_t p = bitmap.pixel(x, 10);
+        if (p == 0xFF53554Au) {
+            if (first < 0) first = x;
+            ++full;
+        } else {
+            EXPECT_EQ(p, 0xFF282823u) << "column " << x << " at " << width << ": a smeared edge";
+        }
+    }
+    EXPECT_EQ(full, columns) << width;
+    EXPECT_LE(std::abs(first - near), 1) << width;
+    EXPECT_EQ(g->lastStatus(), Status::ok);
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, CrispDivider, ::testing::Values(648, 972, 1296));
+
+}  // namespace
