@@ -8,8 +8,10 @@ using namespace motion::ui;
 
 bool shown(const Scene& scene, const RectF& reach) noexcept {
     if (!scene.cull) return true;
-    const RectF& c = *scene.cull;
-    return reach.x < c.right() && c.x < reach.right() && reach.y < c.bottom() && c.y < reach.bottom();
+    for (const RectF& c : *scene.cull)
+        if (reach.x < c.right() && c.x < reach.right() && reach.y < c.bottom() && c.y < reach.bottom())
+            return true;
+    return false;
 }
 
 void rectangle(Graphics& graphics, const RectF& rect, Argb colour) { graphics.fillRectangle(colour, rect); }

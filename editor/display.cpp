@@ -313,7 +313,9 @@ void graph(Scene& scene, double openness) {
 
     const GraphicsState saved = g.save();
     g.clip(d.area);
-    if (shown(scene, {0, 84, 648, d.bottom - 84})) {  // the curve's glow reaches above the plot
+    // The envelopes stay within the plot; the curve's glow reaches above it.
+    const float top = scene.state.signalView ? d.plotTop - 1 : d.plotTop - 7;
+    if (shown(scene, {0, top, 648, d.bottom - top})) {
         if (scene.state.signalView)
             signalView(scene, d, reading, p);
         else

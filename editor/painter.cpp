@@ -240,7 +240,7 @@ FramePictures loadFramePictures() { return {loadTypeFaces(), decodePng(assets::l
 namespace {
 
 Scene sceneOf(Graphics& graphics, EditorState& state, const Controller& controller,
-              const FramePictures& pictures, std::uint64_t now, const RectF* cull) {
+              const FramePictures& pictures, std::uint64_t now, const std::vector<RectF>* cull) {
     return {graphics,
             pictures.faces,
             state,
@@ -300,7 +300,7 @@ void paintFrameBackdrop(Graphics& graphics, EditorState& state, const Controller
 }
 
 void paintFrameOver(Graphics& graphics, EditorState& state, const Controller& controller,
-                    const FramePictures& pictures, std::uint64_t now, const RectF* cull) {
+                    const FramePictures& pictures, std::uint64_t now, const std::vector<RectF>* cull) {
     if (state.width <= 0 || state.height <= 0) return;
     Scene scene = sceneOf(graphics, state, controller, pictures, now, cull);
     toBase(graphics, state);

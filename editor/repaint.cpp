@@ -3,10 +3,12 @@
 #include "draw/graphics.h"
 #include "editor/display.h"
 #include "editor/frame_state.h"
+#include "editor/knobs.h"
 #include "editor/layout.h"
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace saturate {
 
@@ -14,13 +16,7 @@ using namespace motion::ui;
 
 namespace {
 
-// Cells whose faces are lit whenever their control is on or selected, so they drift with the
-// animation clock: the scope selector, the cut group, the strip buttons and, while the Advanced
-// panel is shown, its Compensate and oversampling cells.
-constexpr RectF scopeRow{216, 374, 216, 28};
 constexpr RectF cutGroup{430, 51, 218, 38};
-constexpr RectF stripButtonsArea{472, 402, 176, 42};  // the resize grip's corner too
-constexpr RectF panelSwitches{432, 193, 216, 99};
 
 // Everything of the editor's state that painting reads, but the parts a plan looks at on their own.
 bool sameScene(const EditorState& a, const EditorState& b) {
@@ -41,6 +37,27 @@ bool sameScene(const EditorState& a, const EditorState& b) {
 // Whether an overlay may be drawn, whose text can show any value.
 bool overlayPossible(const EditorState& s, const FrameState& f) {
     return s.presetsOpen || s.menuControl >= 0 || s.colourMenu || f.helpDue;
+}
+
+// The overlays with lit rows.
+bool menuOpen(const EditorState& s) { return s.presetsOpen || s.menuControl >= 0 || s.colourMenu; }
+
+// The cells whose faces are lit now, and so drift with the animation clock: the selected scope,
+// cut target and oversampling, Compensate when on, the strip buttons when on or hovered, the
+// dragged knob. The header's buttons are the backdrop's.
+void litCells(const EditorState& s, const ParamSet& values, std::vector<RectF>& out) {
+    out.push_back({216 + 54.0f * static_cast<float>(std::clamp(s.scope, 0, 3)), 374, 54, 28});
+    out.push_back(cutTargetCell(cutoffParam(values) == highCutFrequency ? 1 : 0));
+    if (s.advanced) {
+        if (values[compensate] >= 0.5) out.push_back(bounds(compensate));
+        out.push_back({432 + 54.0f * static_cast<float>(qualityIndex(values[oversampling])), 245, 54, 47});
+    }
+    if (s.advanced || s.hover == advancedButton) out.push_back(bounds(advancedButton));
+    if (values[bypass] >= 0.5 || s.hover == bypass) out.push_back(bounds(bypass));
+    if (s.dragParam >= 0)
+        out.push_back(s.dragParam == lowCutFrequency || s.dragParam == highCutFrequency
+                          ? cutGroup
+                          : bounds(s.dragParam));
 }
 
 bool headerLit(const EditorState& s) {
@@ -68,8 +85,10 @@ RepaintPlan planRepaint(const EditorState& painted, const FrameState& paintedFra
     if (running(state.advancedTime, toggleSpan) || running(state.powerTime, toggleSpan) ||
         running(state.hoverTime, toggleSpan) || running(state.viewTime, tabFlashSpan))
         return plan;
-    const double openness = advancedOpenness(state, now);
-    const RectF display = displayGeometry(openness).area;
+    // The Signal view's envelopes and message stay inside the plot, above the caption row; the
+    // Curve view's caption and glow need the whole display.
+    const DisplayGeometry geometry = displayGeometry(advancedOpenness(state, now));
+    const RectF display = state.signalView ? RectF{0, 89, 648, geometry.captionY - 89} : geometry.area;
     bool displayChanged = paintedFrame.activity != next.activity || paintedFrame.route != next.route ||
                           paintedFrame.fresh != next.fresh || painted.pulseTime != state.pulseTime ||
                           running(state.pulseTime, pulseSpan);
@@ -83,12 +102,8 @@ RepaintPlan planRepaint(const EditorState& painted, const FrameState& paintedFra
     if (displayChanged) plan.areas.push_back(display);
 
     if (state.animate && clockMoved) {
-        if (headerLit(state) || overlayPossible(state, next)) return plan;
-        plan.areas.push_back(scopeRow);
-        plan.areas.push_back(cutGroup);
-        plan.areas.push_back(stripButtonsArea);
-        if (state.advanced) plan.areas.push_back(panelSwitches);
-        if (state.dragParam >= 0) plan.areas.push_back(dialArea(state.dragParam));
+        if (headerLit(state) || menuOpen(state)) return plan;
+        litCells(state, next.params, plan.areas);
     }
     plan.whole = false;
     return plan;
@@ -130,6 +145,15 @@ void FrameRepaint::paint(Bitmap& frame, bool held, EditorState& state, const Con
     RepaintPlan plan;
     if (held && paintedValid) plan = planRepaint(painted, paintedFrame, paintedNow, state, next, now);
 
+    // The Signal view's captions change only with what the data shows.
+    const MeterReading reading = meterReading(controller.meter(), now);
+    const CaptionKey caption{usableEnvelopes(controller.meter().scopeBlock, reading.fresh),
+                             reading.overload > 0.001f};
+    if (!plan.whole && state.signalView && !(caption == paintedCaption)) {
+        const DisplayGeometry d = displayGeometry(advancedOpenness(state, now));
+        plan.areas.push_back({0, d.captionY, 648, d.bottom - d.captionY});
+    }
+
     const BackdropKey wanted = backdropKey(state, next, now);
     if (!backdropValid || !(wanted == key) || backdrop.width() != frame.width() ||
         backdrop.height() != frame.height()) {
@@ -146,26 +170,39 @@ void FrameRepaint::paint(Bitmap& frame, bool held, EditorState& state, const Con
 
     if (plan.whole)
         plan.areas.assign(1, RectF{0, 0, static_cast<float>(baseWidth), static_cast<float>(baseHeight)});
-    for (const RectF& area : plan.areas) {
-        const PixelRect pixels = plan.whole ? PixelRect{0, 0, frame.width(), frame.height()}
-                                            : devicePixels(area, frame.width(), frame.height());
-        if (pixels.empty()) continue;
-        copyPixels(frame, backdrop, pixels);
-        const auto graphics = graphicsFor(frame);
-        if (!graphics) continue;
-        const RectF clip{static_cast<float>(pixels.x), static_cast<float>(pixels.y),
-                         static_cast<float>(pixels.width), static_cast<float>(pixels.height)};
-        // The same rectangle in base units, for skipping what lies outside it.
+    if (plan.whole) {
+        copyPixels(frame, backdrop, {0, 0, frame.width(), frame.height()});
+        if (const auto graphics = graphicsFor(frame))
+            paintFrameOver(*graphics, state, controller, pictures, now, nullptr);
+        changed.push_back({0, 0, frame.width(), frame.height()});
+    } else if (!plan.areas.empty()) {
+        // The areas are painted in a scratch frame: restored from the backdrop, drawn over without a
+        // clip (a clip's edge can round a shape's pixels otherwise) with every part that reaches
+        // one of them, and only they are taken.
+        if (scratch.width() != frame.width() || scratch.height() != frame.height())
+            scratch = Bitmap(frame.width(), frame.height());
+        const auto graphics = scratch.empty() ? nullptr : graphicsFor(scratch);
+        if (!graphics) return forget();
         const float sx = static_cast<float>(baseWidth) / static_cast<float>(frame.width());
         const float sy = static_cast<float>(baseHeight) / static_cast<float>(frame.height());
-        const RectF cull{clip.x * sx, clip.y * sy, clip.width * sx, clip.height * sy};
-        if (!plan.whole) graphics->clip(clip);
-        paintFrameOver(*graphics, state, controller, pictures, now, plan.whole ? nullptr : &cull);
-        changed.push_back(pixels);
+        std::vector<RectF> cull;
+        const std::size_t first = changed.size();
+        for (const RectF& area : plan.areas) {
+            const PixelRect pixels = devicePixels(area, frame.width(), frame.height());
+            if (pixels.empty()) continue;
+            copyPixels(scratch, backdrop, pixels);
+            // The same pixels in base units, for skipping what lies wholly outside them.
+            cull.push_back({static_cast<float>(pixels.x) * sx, static_cast<float>(pixels.y) * sy,
+                            static_cast<float>(pixels.width) * sx, static_cast<float>(pixels.height) * sy});
+            changed.push_back(pixels);
+        }
+        paintFrameOver(*graphics, state, controller, pictures, now, &cull);
+        for (std::size_t i = first; i < changed.size(); ++i) copyPixels(frame, scratch, changed[i]);
     }
     // Nothing to show; the display's transient detector still runs with every frame.
     if (plan.areas.empty()) transientPulse(state, meterReading(controller.meter(), now).input, now);
     painted = state;
+    paintedCaption = caption;
     paintedFrame = next;
     paintedNow = now;
     paintedValid = true;

@@ -1,6 +1,7 @@
 // Frames painted into a bitmap the window keeps: only the areas that can differ from the frame it
-// holds are painted again, each restored from a cached backdrop (see paintFrameBackdrop) and drawn
-// over clipped to itself, and the rectangles that changed are handed back to be sent to the screen.
+// holds are painted again, each restored from a cached backdrop (see paintFrameBackdrop) with the
+// parts of the frame that reach it drawn over, and the rectangles that changed are handed back to be
+// sent to the screen.
 // What ends up in the bitmap is always exactly what paintFrame gives for the same state and tick.
 #pragma once
 
@@ -58,13 +59,20 @@ private:
         double phase = 0.0;  // only while a header button is lit
         friend bool operator==(const BackdropKey&, const BackdropKey&) = default;
     };
+    struct CaptionKey {
+        bool envelopes = false;
+        bool overload = false;
+        friend bool operator==(const CaptionKey&, const CaptionKey&) = default;
+    };
     static BackdropKey backdropKey(const EditorState& state, const FrameState& next, std::uint64_t now);
 
     motion::ui::Bitmap backdrop;
+    motion::ui::Bitmap scratch;  // where changed areas are painted before they are taken
     BackdropKey key;
     bool backdropValid = false;
     EditorState painted;
     FrameState paintedFrame;
+    CaptionKey paintedCaption;
     std::uint64_t paintedNow = 0;
     bool paintedValid = false;
 };

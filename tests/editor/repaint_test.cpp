@@ -97,7 +97,9 @@ protected:
                     firstY = y;
                 }
         EXPECT_EQ(differing, 0) << what << " at " << state.width << " wide: first at (" << firstX << ", "
-                                << firstY << ")";
+                                << firstY << ") " << std::hex
+                                << (differing ? whole.pixel(firstX, firstY) : 0u) << " painted "
+                                << (differing ? frame.pixel(firstX, firstY) : 0u);
     }
 
     DrawingLibrary library;
