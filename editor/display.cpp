@@ -132,6 +132,7 @@ void signalView(Scene& scene, const DisplayGeometry& d, const MeterReading& read
         text(scene, message, {plotLeft, d.centre - 13, markers ? 528.0f : plotWidth, 26}, 12, captionColour,
              Align::centre, false);
     }
+    if (!shown(scene, {0, d.captionY, 648, 16})) return;
     text(scene, u"INPUT", {17, d.captionY, 54, 16}, 9, alpha(inputRgb, 0xFF), Align::near, true);
     text(scene, u"OUTPUT", {77, d.captionY, 60, 16}, 9, alpha(outputRgb, 0xFF), Align::near, true);
     text(scene, usable ? u"ALIGNED PEAK ENVELOPES" : u"MEASURED PEAKS", {170, d.captionY, 293, 16}, 9,
@@ -320,7 +321,7 @@ void graph(Scene& scene, double openness) {
             signalView(scene, d, reading, p);
         else
             curveView(scene, d, reading, p);
-        if (reading.overload > 0.001f)
+        if (reading.overload > 0.001f && shown(scene, {503, d.captionY, 128, 16}))
             text(scene, u"OUTPUT > 0 dBFS", {503, d.captionY, 128, 16}, 9, warningColour, Align::near, true);
     }
     tabs(scene);
