@@ -191,9 +191,12 @@ void FrameRepaint::paint(Bitmap& frame, bool held, EditorState& state, const Con
             const PixelRect pixels = devicePixels(area, frame.width(), frame.height());
             if (pixels.empty()) continue;
             copyPixels(scratch, backdrop, pixels);
-            // The same pixels in base units, for skipping what lies wholly outside them.
-            cull.push_back({static_cast<float>(pixels.x) * sx, static_cast<float>(pixels.y) * sy,
-                            static_cast<float>(pixels.width) * sx, static_cast<float>(pixels.height) * sy});
+            // The same pixels and one more on every side in base units, for skipping what lies
+            // wholly outside them: a backend may centre pixels on whole units, so a shape's ink can
+            // reach half a pixel beyond where another's would.
+            cull.push_back({static_cast<float>(pixels.x - 1) * sx, static_cast<float>(pixels.y - 1) * sy,
+                            static_cast<float>(pixels.width + 2) * sx,
+                            static_cast<float>(pixels.height + 2) * sy});
             changed.push_back(pixels);
         }
         paintFrameOver(*graphics, state, controller, pictures, now, &cull);
