@@ -227,6 +227,11 @@ protected:
 TEST_F(BrowserOpening, OpensOnTheLoadedPresetsPageWithItsRowUnderTheCursor) {
     reopen();
     EXPECT_EQ(state.presetRow, -1) << "nothing loaded: no row lit";
+    EXPECT_TRUE(input.key(vk::up, false));
+    EXPECT_EQ(state.presetRow, 21) << "Up from no lit row: the last of the Factory page's 22 rows";
+    reopen();
+    EXPECT_TRUE(input.key(vk::down, false));
+    EXPECT_EQ(state.presetRow, 0) << "Down from no lit row: the first row";
 
     controller->setPresetTitle(std::u16string(factoryPresets[13].name));
     state.userPage = true;
