@@ -94,7 +94,8 @@ bool Input::key(int vkCode, bool shift) noexcept {
                 choosePreset(vkCode == vk::pageUp ? presetCode::previousPage : presetCode::nextPage);
             return true;
         case vk::up:
-            state.presetRow = (state.presetRow - 1 + rows) % rows;
+            // With no row lit, Up starts from the last row as Down starts from the first.
+            state.presetRow = state.presetRow < 0 ? rows - 1 : (state.presetRow - 1 + rows) % rows;
             break;
         case vk::down:
             state.presetRow = (state.presetRow + 1 + rows) % rows;

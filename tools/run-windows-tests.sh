@@ -44,4 +44,5 @@ build/release/vantorix-sheet build/sheet-cairo.png
 
 echo "== the Windows editor in a Wine window, written as PNG"
 (cd build/win && wine ./vantorix-snapshot.exe ../snapshot-win-648.png &&
-  wine ./vantorix-snapshot.exe ../snapshot-win-1296-curve-advanced.png --width 1296 --view curve --advanced)
+  wine ./vantorix-snapshot.exe ../snapshot-win-1296-curve-advanced.png --width 1296 --view curve --advanced &&
+  wine ./vantorix-snapshot.exe ../snapshot-win-2x.png --scale 2)

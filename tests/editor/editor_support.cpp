@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <random>
+
+#include "presets/user_preset_library.h"
+
 #ifndef _WIN32
 // Fontconfig loses a few hundred bytes while parsing its configuration files, once per process,
 // when the frames look for an installed UI face; the leak checker of sanitizer builds is told so.
@@ -173,6 +178,37 @@ std::vector<RoundedShape> roundedShapes(const RecordingGraphics& g) {
         }
     }
     return found;
+}
+
+namespace {
+
+void setEnvironment(const char* name, const std::optional<std::string>& value) {
+#if defined(_WIN32)
+    _putenv_s(name, value ? value->c_str() : "");
+#else
+    if (value)
+        setenv(name, value->c_str(), 1);
+    else
+        unsetenv(name);
+#endif
+}
+
+}  // namespace
+
+TemporaryUserLibrary::TemporaryUserLibrary() {
+    std::random_device entropy;
+    root = std::filesystem::temp_directory_path() /
+           ("vantorix-library-" + std::to_string(entropy()) + "-" + std::to_string(entropy()));
+    if (const char* old = std::getenv("LOCALAPPDATA")) saved = old;
+    setEnvironment("LOCALAPPDATA", root.string());
+    library = userPresetDirectory();
+    std::filesystem::create_directories(library);
+}
+
+TemporaryUserLibrary::~TemporaryUserLibrary() {
+    setEnvironment("LOCALAPPDATA", saved);
+    std::error_code ignored;
+    std::filesystem::remove_all(root, ignored);
 }
 
 }  // namespace saturate::test

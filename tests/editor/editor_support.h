@@ -7,6 +7,7 @@
 #include "draw/recording.h"
 #include "editor/cells.h"
 #include "editor/editor_state.h"
+#include "editor/input.h"
 #include "editor/painter.h"
 #include "meter/scope_block.h"
 #include "tests/host/connection.h"
@@ -14,6 +15,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -126,5 +128,35 @@ struct RoundedShape {
     std::optional<motion::ui::Pen> pen;    // the stroke's pen, or none for a fill
 };
 std::vector<RoundedShape> roundedShapes(const RecordingGraphics& g);
+
+// An input host that answers nothing: a window that is open at tick 1000 and offers no menu,
+// resize or dialog.
+class QuietHost final : public InputHost {
+public:
+    std::uint64_t now() const override { return 1000; }
+    bool windowOpen() const override { return true; }
+    void invalidate() override {}
+    void releasePointer() override {}
+    void focusWindow() override {}
+    bool beginResize(int, int) override { return false; }
+    bool hostMenu(int, int, int) override { return false; }
+    void userPreset(bool) override {}
+};
+
+// A user preset library in a new temporary folder named by LOCALAPPDATA, which every platform asks
+// first; the variable is restored and the folder removed at the end.
+class TemporaryUserLibrary {
+public:
+    TemporaryUserLibrary();
+    ~TemporaryUserLibrary();
+    TemporaryUserLibrary(const TemporaryUserLibrary&) = delete;
+    TemporaryUserLibrary& operator=(const TemporaryUserLibrary&) = delete;
+
+    std::filesystem::path root;     // the temporary data folder
+    std::filesystem::path library;  // the user preset library inside it, created
+
+private:
+    std::optional<std::string> saved;
+};
 
 }  // namespace saturate::test

@@ -169,55 +169,17 @@ TEST(CrispFrame, TheKnobRowDividerIsOneWholeColumn) {
     }
 }
 
-class QuietHost final : public InputHost {
-public:
-    std::uint64_t now() const override { return 1000; }
-    bool windowOpen() const override { return true; }
-    void invalidate() override {}
-    void releasePointer() override {}
-    void focusWindow() override {}
-    bool beginResize(int, int) override { return false; }
-    bool hostMenu(int, int, int) override { return false; }
-    void userPreset(bool) override {}
-};
-
-void setEnvironment(const char* name, const std::optional<std::string>& value) {
-#if defined(_WIN32)
-    _putenv_s(name, value ? value->c_str() : "");
-#else
-    if (value)
-        setenv(name, value->c_str(), 1);
-    else
-        unsetenv(name);
-#endif
-}
-
 // The browser opened through input, with a user preset library in a temporary folder.
 class BrowserOpening : public ::testing::Test {
 protected:
-    BrowserOpening() {
-        std::random_device entropy;
-        root = std::filesystem::temp_directory_path() /
-               ("vantorix-browser-" + std::to_string(entropy()) + "-" + std::to_string(entropy()));
-        if (const char* old = std::getenv("LOCALAPPDATA")) saved = old;
-        setEnvironment("LOCALAPPDATA", root.string());
-        library = userPresetDirectory();
-        std::filesystem::create_directories(library);
-    }
-    ~BrowserOpening() override {
-        setEnvironment("LOCALAPPDATA", saved);
-        std::error_code ignored;
-        std::filesystem::remove_all(root, ignored);
-    }
-
     void reopen() {
         if (state.presetsOpen) input.togglePresets();
         input.togglePresets();
         ASSERT_TRUE(state.presetsOpen);
     }
 
-    std::filesystem::path root, library;
-    std::optional<std::string> saved;
+    TemporaryUserLibrary folder;
+    const std::filesystem::path& library = folder.library;
     OwnedController controller;
     EditorState state;
     QuietHost host;
@@ -227,6 +189,11 @@ protected:
 TEST_F(BrowserOpening, OpensOnTheLoadedPresetsPageWithItsRowUnderTheCursor) {
     reopen();
     EXPECT_EQ(state.presetRow, -1) << "nothing loaded: no row lit";
+    EXPECT_TRUE(input.key(vk::up, false));
+    EXPECT_EQ(state.presetRow, 21) << "Up from no lit row: the last of the Factory page's 22 rows";
+    reopen();
+    EXPECT_TRUE(input.key(vk::down, false));
+    EXPECT_EQ(state.presetRow, 0) << "Down from no lit row: the first row";
 
     controller->setPresetTitle(std::u16string(factoryPresets[13].name));
     state.userPage = true;

@@ -22,46 +22,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class QuietHost final : public InputHost {
-public:
-    std::uint64_t now() const override { return 1000; }
-    bool windowOpen() const override { return true; }
-    void invalidate() override {}
-    void releasePointer() override {}
-    void focusWindow() override {}
-    bool beginResize(int, int) override { return false; }
-    bool hostMenu(int, int, int) override { return false; }
-    void userPreset(bool) override {}
-};
-
-void setEnvironment(const char* name, const std::optional<std::string>& value) {
-#if defined(_WIN32)
-    _putenv_s(name, value ? value->c_str() : "");
-#else
-    if (value)
-        setenv(name, value->c_str(), 1);
-    else
-        unsetenv(name);
-#endif
-}
-
 class UserPresetChosenTest : public ::testing::Test {
 protected:
-    UserPresetChosenTest() {
-        std::random_device entropy;
-        root = fs::temp_directory_path() /
-               ("vantorix-dialog-" + std::to_string(entropy()) + "-" + std::to_string(entropy()));
-        fs::create_directories(root / "elsewhere");
-        if (const char* old = std::getenv("LOCALAPPDATA")) saved = old;
-        setEnvironment("LOCALAPPDATA", root.string());
-        library = userPresetDirectory();
-        fs::create_directories(library);
-    }
-    ~UserPresetChosenTest() override {
-        setEnvironment("LOCALAPPDATA", saved);
-        std::error_code ignored;
-        fs::remove_all(root, ignored);
-    }
+    UserPresetChosenTest() { fs::create_directories(root / "elsewhere"); }
 
     double value(int param) const { return controller->currentValues()[static_cast<std::size_t>(param)]; }
     std::vector<fs::path> libraryFiles() const {
@@ -71,8 +34,9 @@ protected:
         return names;
     }
 
-    fs::path root, library;
-    std::optional<std::string> saved;
+    TemporaryUserLibrary folder;
+    const fs::path& root = folder.root;
+    const fs::path& library = folder.library;
     OwnedController controller;
     EditorState state;
     QuietHost host;
