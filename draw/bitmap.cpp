@@ -1,5 +1,7 @@
 #include "draw/bitmap.h"
 
+#include <algorithm>
+#include <cstring>
 #include <new>
 
 namespace motion::ui {
@@ -17,6 +19,17 @@ Bitmap::Bitmap(int width, int height, PixelFormat format) : pixelFormat(format) 
     }
     w = width;
     h = height;
+}
+
+void copyPixels(Bitmap& to, const Bitmap& from, PixelRect area) noexcept {
+    const int left = std::max(area.x, 0), top = std::max(area.y, 0);
+    const int right = std::min({area.x + area.width, to.width(), from.width()});
+    const int bottom = std::min({area.y + area.height, to.height(), from.height()});
+    if (right <= left || bottom <= top) return;
+    const auto count = static_cast<std::size_t>(right - left) * sizeof(std::uint32_t);
+    for (int y = top; y < bottom; ++y)
+        std::memcpy(to.pixels() + static_cast<std::size_t>(y) * to.width() + left,
+                    from.pixels() + static_cast<std::size_t>(y) * from.width() + left, count);
 }
 
 }  // namespace motion::ui

@@ -53,6 +53,19 @@ private:
     Status state = Status::ok;
 };
 
+// A rectangle of whole pixels.
+struct PixelRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool empty() const noexcept { return width <= 0 || height <= 0; }
+    friend constexpr bool operator==(const PixelRect&, const PixelRect&) = default;
+};
+
+// Copies the pixels of `area` (clipped to both bitmaps) from one bitmap to the same place in another.
+void copyPixels(Bitmap& to, const Bitmap& from, PixelRect area) noexcept;
+
 // Decodes a PNG with its alpha into a premultiplied bitmap; a broken or unknown blob gives an empty
 // bitmap whose status says why. Implemented by the build's backend (which must be started).
 Bitmap decodePng(std::span<const std::uint8_t> bytes);

@@ -6,6 +6,14 @@ namespace saturate {
 
 using namespace motion::ui;
 
+bool shown(const Scene& scene, const RectF& reach) noexcept {
+    if (!scene.cull) return true;
+    for (const RectF& c : *scene.cull)
+        if (reach.x < c.right() && c.x < reach.right() && reach.y < c.bottom() && c.y < reach.bottom())
+            return true;
+    return false;
+}
+
 void rectangle(Graphics& graphics, const RectF& rect, Argb colour) { graphics.fillRectangle(colour, rect); }
 
 void fillCell(Graphics& graphics, const RectF& rect, Argb colour, bool art, bool active, bool focused,

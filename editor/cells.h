@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace saturate {
 
@@ -27,7 +28,13 @@ struct Scene {
     std::uint64_t now;
     double phase;                           // the animation clock, seconds
     bool canUndo = false, canRedo = false;  // whether the edit history can apply now
+    // When set, only these rectangles are repainted: parts that lie wholly outside them are skipped.
+    const std::vector<motion::ui::RectF>* cull = nullptr;
 };
+
+// Whether a part whose ink stays within `reach` is seen in one of the scene's repainted rectangles
+// (which cover whole device pixels); always without them.
+bool shown(const Scene& scene, const motion::ui::RectF& reach) noexcept;
 
 void rectangle(motion::ui::Graphics& graphics, const motion::ui::RectF& rect, motion::ui::Argb colour);
 

@@ -132,6 +132,7 @@ void signalView(Scene& scene, const DisplayGeometry& d, const MeterReading& read
         text(scene, message, {plotLeft, d.centre - 13, markers ? 528.0f : plotWidth, 26}, 12, captionColour,
              Align::centre, false);
     }
+    if (!shown(scene, {0, d.captionY, 648, 16})) return;
     text(scene, u"INPUT", {17, d.captionY, 54, 16}, 9, alpha(inputRgb, 0xFF), Align::near, true);
     text(scene, u"OUTPUT", {77, d.captionY, 60, 16}, 9, alpha(outputRgb, 0xFF), Align::near, true);
     text(scene, usable ? u"ALIGNED PEAK ENVELOPES" : u"MEASURED PEAKS", {170, d.captionY, 293, 16}, 9,
@@ -190,6 +191,7 @@ void curveView(Scene& scene, const DisplayGeometry& d, const MeterReading& readi
 void tabs(Scene& scene) {
     const EditorState& state = scene.state;
     for (const int id : {signalTab, curveTab}) {
+        if (!shown(scene, bounds(id))) continue;
         const bool selected = (id == signalTab) == state.signalView;
         std::uint64_t flash = 0;
         if (state.hover == id) flash = state.hoverTime;
@@ -294,22 +296,34 @@ Glow segmentGlow(double middle, double ring, double p, float difference) noexcep
     return {static_cast<float>(4.3 + 3.0 * q), static_cast<int>(21.0 + 36.0 * g + 88.0 * q)};
 }
 
+void displayBackdrop(Graphics& g, double openness) {
+    const DisplayGeometry d = displayGeometry(openness);
+    background(g, d.area);
+    const GraphicsState saved = g.save();
+    g.clip(d.area);
+    grid(g, d);
+    g.restore(saved);
+}
+
 void graph(Scene& scene, double openness) {
     Graphics& g = scene.graphics;
     const DisplayGeometry d = displayGeometry(openness);
     const MeterReading reading = meterReading(scene.meter, scene.now);
     const double p = transientPulse(scene.state, reading.input, scene.now);
+    if (!shown(scene, d.area)) return;
 
-    background(g, d.area);
     const GraphicsState saved = g.save();
     g.clip(d.area);
-    grid(g, d);
-    if (scene.state.signalView)
-        signalView(scene, d, reading, p);
-    else
-        curveView(scene, d, reading, p);
-    if (reading.overload > 0.001f)
-        text(scene, u"OUTPUT > 0 dBFS", {503, d.captionY, 128, 16}, 9, warningColour, Align::near, true);
+    // The envelopes stay within the plot; the curve's glow reaches above it.
+    const float top = scene.state.signalView ? d.plotTop - 1 : d.plotTop - 7;
+    if (shown(scene, {0, top, 648, d.bottom - top})) {
+        if (scene.state.signalView)
+            signalView(scene, d, reading, p);
+        else
+            curveView(scene, d, reading, p);
+        if (reading.overload > 0.001f && shown(scene, {503, d.captionY, 128, 16}))
+            text(scene, u"OUTPUT > 0 dBFS", {503, d.captionY, 128, 16}, 9, warningColour, Align::near, true);
+    }
     tabs(scene);
     g.restore(saved);
 }

@@ -68,7 +68,11 @@ struct Glow {
 };
 Glow segmentGlow(double middle, double ring, double p, float difference) noexcept;
 
-// The whole display, tabs included (Signal or Curve by state.signalView).
+// The display's still part, its background and grid, which lies under everything else of it.
+void displayBackdrop(motion::ui::Graphics& graphics, double openness);
+
+// Everything of the display over its backdrop, tabs included (Signal or Curve by state.signalView).
+// The transient detector runs even when the scene repaints none of the display.
 void graph(Scene& scene, double openness);
 
 }  // namespace saturate

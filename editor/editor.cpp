@@ -170,6 +170,7 @@ tresult Editor::removed() {
     if (window) endDrag();
     window.reset();
     loop.reset();
+    repaint.forget();
     pictures.reset();
     library.reset();
     parentWindow = 0;
@@ -470,7 +471,22 @@ void Editor::resizeTo(int screenX, int screenY) {
 
 void Editor::WindowEvents::paint(motion::ui::Graphics& graphics, std::uint64_t now) {
     if (!editor.pictures) return;
+    editor.repaint.forget();
     paintFrame(graphics, editor.state, *editor.controller, *editor.pictures, now);
+    editor.state.lastFrame = frameState(editor.state, *editor.controller, now);
+    editor.state.lastFrameValid = true;
+}
+
+// A frame of another size than the state's (the window took a size the editor has not yet) is
+// painted whole, stretched, as paint() does.
+void Editor::WindowEvents::update(motion::ui::Bitmap& frame, bool held, std::uint64_t now,
+                                  std::vector<motion::ui::PixelRect>& changed) {
+    if (!editor.pictures) return;
+    if (frame.width() != editor.state.width || frame.height() != editor.state.height) {
+        platform::WindowClient::update(frame, held, now, changed);
+        return;
+    }
+    editor.repaint.paint(frame, held, editor.state, *editor.controller, *editor.pictures, now, changed);
     editor.state.lastFrame = frameState(editor.state, *editor.controller, now);
     editor.state.lastFrameValid = true;
 }

@@ -1,18 +1,21 @@
 // The plug-in's view: the host attaches it to a window of its own, the view opens one child window
 // and from then on paints every frame from the controller's current values and meter data. A
 // repeating timer polls the meter and repaints only when the frame's snapshot changed or an
-// animation runs. Every size it takes grows with the content scale the host sets (or, when the host
-// sets none, the desktop's density). Everything runs on the host's UI thread.
+// animation runs, and then only the parts of the frame that changed. Every size it takes grows with the
+// content scale the host sets (or, when the host sets none, the desktop's density). Everything runs on the
+// host's UI thread.
 #pragma once
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "controller/controller.h"
 #include "draw/graphics.h"
 #include "editor/editor_state.h"
 #include "editor/input.h"
 #include "editor/painter.h"
+#include "editor/repaint.h"
 #include "editor/view_size.h"
 #include "platform/editor_window.h"
 #include "platform/preset_dialog.h"
@@ -55,6 +58,8 @@ private:
     public:
         explicit WindowEvents(Editor& e) noexcept : editor(e) {}
         void paint(motion::ui::Graphics& graphics, std::uint64_t now) override;
+        void update(motion::ui::Bitmap& frame, bool held, std::uint64_t now,
+                    std::vector<motion::ui::PixelRect>& changed) override;
         void tick() override { editor.tick(); }
         void focusChanged(bool focused) override;
         void pointerLeft() override;
@@ -125,6 +130,7 @@ private:
     // registered with, the pictures before the drawing library they were made with.
     std::unique_ptr<motion::ui::DrawingLibrary> library;
     std::optional<FramePictures> pictures;
+    FrameRepaint repaint;  // what the window's frame holds, and the backdrop it is painted over
     std::unique_ptr<HostLoop> loop;
     std::unique_ptr<platform::EditorWindow> window;
     std::uintptr_t parentWindow = 0;

@@ -42,6 +42,8 @@ struct FrameState {
     bool animating = false;
 };
 
+// Every field painting reads is compared by the repaint plan (sameScene in repaint.cpp), which
+// decides what part of the kept frame a change can reach: a new field must be added there too.
 struct EditorState {
     int focus = 0;
     int dragParam = noControl;

@@ -117,6 +117,7 @@ void filterKnob(Scene& scene) {
     const int target = cutoffParam(scene.values);
 
     for (int k = 0; k < 2; ++k) {
+        if (!shown(scene, cutTargetCell(k))) continue;
         const bool selected = lowCutFrequency + k == target;
         fillCell(g, cutTargetCell(k), palette::background, true, selected,
                  selected && focusShown(state, cutTargetSelector),
@@ -127,6 +128,7 @@ void filterKnob(Scene& scene) {
         rectangle(g, cutLamp(k), engaged ? lampOn : lampOff);
     }
 
+    if (!shown(scene, bounds(target))) return;
     const bool dragged = target == state.dragParam;
     bifrost::Transition face = steadyFace(dragged ? 1.0f : 0.0f, dragged, scene.phase);
     face.since = state.dragTime;

@@ -84,18 +84,21 @@ void header(Scene& scene) {
 
 void knobRow(Scene& scene) {
     Graphics& g = scene.graphics;
+    if (!shown(scene, {0, 291.5f, 648, 111})) return;
     rectangle(g, {0, 292, 648, 110}, palette::background);
     g.drawLine(divider, {0, 292}, {648, 292});
     for (int column = 0; column < 3; ++column) {
         const float x = 216.0f * static_cast<float>(column);
         if (column > 0) g.drawLine(divider, {x, 292}, {x, 402});
-        knob(scene, column == 1 ? mixParam(scene.state.scope) : column);
+        const int id = column == 1 ? mixParam(scene.state.scope) : column;
+        if (shown(scene, bounds(id))) knob(scene, id);
     }
 }
 
 void scopeCells(Scene& scene) {
     for (int i = 0; i < 4; ++i) {
         const RectF cell{216 + 54.0f * static_cast<float>(i), 374, 54, 28};
+        if (!shown(scene, cell)) continue;
         const bool selected = i == scene.state.scope;
         fillCell(scene.graphics, cell, palette::background, true, selected,
                  selected && focusShown(scene.state, scopeSelector),
@@ -111,8 +114,8 @@ void panelContents(Scene& scene) {
     rectangle(g, panelRect, palette::background);
     g.drawLine(divider, {216, 193}, {216, 292});
     g.drawLine(divider, {432, 193}, {432, 292});
-    knob(scene, tone);
-    knob(scene, lowGuard);
+    for (const int id : {tone, lowGuard})
+        if (shown(scene, bounds(id))) knob(scene, id);
 
     const bool on = scene.values[compensate] >= 0.5;
     fillCell(g, bounds(compensate), palette::background, true, on, focusShown(state, compensate),
@@ -135,15 +138,15 @@ void panelContents(Scene& scene) {
 void advancedPanel(Scene& scene, double openness) {
     const EditorState& state = scene.state;
     const double f = timeFraction(state.advancedTime, scene.now, toggleSpan, state.animate);
-    if (!state.advanced && !(f < 1.0)) return;
+    if ((!state.advanced && !(f < 1.0)) || !shown(scene, panelRect)) return;
     Graphics& g = scene.graphics;
     const GraphicsState saved = g.save();
     g.clip(panelRect);
     bifrost::drawBifrostConsumption(
         bifrost::CrownCanvas{g}, panelRect, static_cast<float>(f), static_cast<float>(openness),
         !state.advanced, f < 1.0, state.advancedTime, panelScale, [&scene](Graphics& inner) {
-            Scene panel{inner,       scene.faces, scene.state, scene.values,  scene.meter,
-                        scene.title, scene.now,   scene.phase, scene.canUndo, scene.canRedo};
+            Scene panel{inner,     scene.faces, scene.state,   scene.values,  scene.meter, scene.title,
+                        scene.now, scene.phase, scene.canUndo, scene.canRedo, scene.cull};
             panelContents(panel);
         });
     g.restore(saved);
@@ -155,6 +158,7 @@ void advancedPanel(Scene& scene, double openness) {
 void statusStrip(Scene& scene) {
     Graphics& g = scene.graphics;
     const EditorState& state = scene.state;
+    if (!shown(scene, {0, 401.5f, 648, 42.5f})) return;
     rectangle(g, {0, 402, 648, 42}, palette::background);
     g.drawLine(divider, {0, 402}, {648, 402});
     const TextBuffer<36> status =
@@ -179,11 +183,17 @@ void stripButton(Scene& scene, int id, bool on, std::uint64_t start) {
 
 void stripButtons(Scene& scene) {
     const EditorState& state = scene.state;
-    stripButton(scene, advancedButton, state.advanced, state.advancedTime);
-    text(scene, u"Advanced", bounds(advancedButton), 11, palette::primary, Align::centre, true);
-    stripButton(scene, bypass, scene.values[bypass] >= 0.5, state.powerTime);
-    glyphs::paint(scene.graphics, Mark::power, {599.5f, 423}, 16, palette::primary);
+    if (shown(scene, bounds(advancedButton))) {
+        stripButton(scene, advancedButton, state.advanced, state.advancedTime);
+        text(scene, u"Advanced", bounds(advancedButton), 11, palette::primary, Align::centre, true);
+    }
+    if (shown(scene, bounds(bypass))) {
+        stripButton(scene, bypass, scene.values[bypass] >= 0.5, state.powerTime);
+        glyphs::paint(scene.graphics, Mark::power, {599.5f, 423}, 16, palette::primary);
+    }
 }
+
+constexpr RectF gripReach{630, 425, 15, 15};  // the lines' ends and their width
 
 void resizeGrip(Graphics& g) {
     const Pen pen{palette::grip, 1.0f};
@@ -227,36 +237,74 @@ void overlay(Scene& scene) {
 
 FramePictures loadFramePictures() { return {loadTypeFaces(), decodePng(assets::logoPng())}; }
 
-void paintFrame(Graphics& graphics, EditorState& state, const Controller& controller,
-                const FramePictures& pictures, std::uint64_t now) {
-    if (state.width <= 0 || state.height <= 0) return;
-    Scene scene{graphics,
-                pictures.faces,
-                state,
-                controller.currentValues(),
-                controller.meter(),
-                controller.title(),
-                now,
-                animationPhase(state, now),
-                controller.canApplyHistory(false),
-                controller.canApplyHistory(true)};
+namespace {
+
+Scene sceneOf(Graphics& graphics, EditorState& state, const Controller& controller,
+              const FramePictures& pictures, std::uint64_t now, const std::vector<RectF>* cull) {
+    return {graphics,
+            pictures.faces,
+            state,
+            controller.currentValues(),
+            controller.meter(),
+            controller.title(),
+            now,
+            animationPhase(state, now),
+            controller.canApplyHistory(false),
+            controller.canApplyHistory(true),
+            cull};
+}
+
+void toBase(Graphics& graphics, const EditorState& state) {
     graphics.setAntialias(true);
     graphics.scale(static_cast<float>(state.width) / baseWidth,
                    static_cast<float>(state.height) / baseHeight);
-    graphics.clear(palette::background);
+}
 
+void backdrop(Scene& scene, const FramePictures& pictures) {
+    scene.graphics.clear(palette::background);
     logo(scene, pictures.logo);
     header(scene);
-    const double openness = advancedOpenness(state, now);
+    displayBackdrop(scene.graphics, advancedOpenness(scene.state, scene.now));
+}
+
+void overBackdrop(Scene& scene) {
+    const double openness = advancedOpenness(scene.state, scene.now);
     graph(scene, openness);
-    filterKnob(scene);
+    if (shown(scene, {430, 51, 218, 38})) filterKnob(scene);
     knobRow(scene);
     scopeCells(scene);
     advancedPanel(scene, openness);
     statusStrip(scene);
     stripButtons(scene);
-    if (state.hostFrame) resizeGrip(graphics);
+    if (scene.state.hostFrame && shown(scene, gripReach)) resizeGrip(scene.graphics);
     overlay(scene);
+}
+
+}  // namespace
+
+void paintFrame(Graphics& graphics, EditorState& state, const Controller& controller,
+                const FramePictures& pictures, std::uint64_t now) {
+    if (state.width <= 0 || state.height <= 0) return;
+    Scene scene = sceneOf(graphics, state, controller, pictures, now, nullptr);
+    toBase(graphics, state);
+    backdrop(scene, pictures);
+    overBackdrop(scene);
+}
+
+void paintFrameBackdrop(Graphics& graphics, EditorState& state, const Controller& controller,
+                        const FramePictures& pictures, std::uint64_t now) {
+    if (state.width <= 0 || state.height <= 0) return;
+    Scene scene = sceneOf(graphics, state, controller, pictures, now, nullptr);
+    toBase(graphics, state);
+    backdrop(scene, pictures);
+}
+
+void paintFrameOver(Graphics& graphics, EditorState& state, const Controller& controller,
+                    const FramePictures& pictures, std::uint64_t now, const std::vector<RectF>* cull) {
+    if (state.width <= 0 || state.height <= 0) return;
+    Scene scene = sceneOf(graphics, state, controller, pictures, now, cull);
+    toBase(graphics, state);
+    overBackdrop(scene);
 }
 
 }  // namespace saturate

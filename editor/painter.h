@@ -10,6 +10,7 @@
 #include "editor/editor_state.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace saturate {
 
@@ -27,5 +28,16 @@ FramePictures loadFramePictures();
 // pixels; nothing for an empty size. Writes only the display's transient detector of the state.
 void paintFrame(motion::ui::Graphics& graphics, EditorState& state, const Controller& controller,
                 const FramePictures& pictures, std::uint64_t now);
+
+// The same frame in two layers: the backdrop (background, logo, header and the display's
+// background and grid), which changes only with the size, the header and the Advanced openness, and
+// everything over it. Painting the second over the first gives exactly the frame. With `cull` (base
+// units) parts that lie wholly outside those rectangles are skipped: only the pixels inside them
+// are the frame's.
+void paintFrameBackdrop(motion::ui::Graphics& graphics, EditorState& state, const Controller& controller,
+                        const FramePictures& pictures, std::uint64_t now);
+void paintFrameOver(motion::ui::Graphics& graphics, EditorState& state, const Controller& controller,
+                    const FramePictures& pictures, std::uint64_t now,
+                    const std::vector<motion::ui::RectF>* cull);
 
 }  // namespace saturate

@@ -7,6 +7,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
+
+#include "draw/bitmap.h"
 
 namespace motion::ui {
 class Graphics;
@@ -88,6 +91,11 @@ class WindowClient {
 public:
     // Draw the whole frame: the graphics covers the window's current client size.
     virtual void paint(motion::ui::Graphics& graphics, std::uint64_t now) = 0;
+    // Bring the frame the window keeps (its client size) up to date and append the rectangles whose
+    // pixels changed; `held` is false when the bitmap does not hold the last frame (it is new).
+    // By default the whole frame is painted with paint().
+    virtual void update(motion::ui::Bitmap& frame, bool held, std::uint64_t now,
+                        std::vector<motion::ui::PixelRect>& changed);
     virtual void tick() = 0;
     virtual void focusChanged(bool focused) = 0;
     virtual void pointerLeft() = 0;

@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev clang-format googletest libsndfile1-dev pkg-config
-  g++-mingw-w64-x86-64 wine64 libcairo2-dev libfreetype-dev libx11-dev libxcomposite-dev libxtst-dev xvfb
+  g++-mingw-w64-x86-64 wine64 libcairo2-dev libfreetype-dev libx11-dev libxext-dev libxcomposite-dev libxtst-dev xvfb
   clang libclang-rt-14-dev dpkg-dev file)
 
 missing=()

@@ -1,7 +1,8 @@
 // The editor window on Windows: a child of the host's window with a window procedure of its own and
 // a system timer, so it needs no loop from the host. Frames are painted into a premultiplied ARGB
-// bitmap and copied to the window in one step; since every frame covers the whole window, the
-// background is never erased. The Space key is relayed to the host's transport (editor_relay.h).
+// bitmap the window keeps; a paint asks the editor what changed and copies only those rectangles,
+// and those the system found invalid, to the window; the background is never erased. The Space key is relayed
+// to the host's transport (editor_relay.h).
 #include "platform/editor_window.h"
 #include "platform/files.h"
 
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "draw/bitmap.h"
 #include "draw/graphics.h"
@@ -143,7 +145,9 @@ public:
     LRESULT destroy(HWND hwnd, WPARAM wParam, LPARAM lParam);
 
 private:
-    void paintInto(HDC dc);
+    // Brings the kept frame up to date; the rectangles that changed are in `changedAreas`.
+    bool refresh();
+    void put(HDC dc, const motion::ui::PixelRect& area) const;
     void pointer(PointerEvent::Kind kind, int button, WPARAM wParam, LPARAM lParam, bool twice = false);
     void press(int button, WPARAM wParam, LPARAM lParam, bool twice = false);
     void releaseLeft(WPARAM wParam, LPARAM lParam);
@@ -157,6 +161,8 @@ private:
     HWND window = nullptr;
     HWND relayTarget = nullptr;  // host window owed the key-up of a relayed Space
     motion::ui::Bitmap frame;
+    bool frameHeld = false;  // the bitmap holds the frame last painted
+    std::vector<motion::ui::PixelRect> changedAreas;
     wchar_t highSurrogate = 0;  // first half of a character typed outside the basic plane
     bool open = false;          // creation finished: from here on its loss is reported
     bool closing = false;       // the owner destroys it: nothing more is reported
@@ -197,19 +203,36 @@ bool Win32Window::resize(int w, int h) {
     return true;
 }
 
+// One pixel is enough to be sent a paint: the paint asks the editor what changed.
 void Win32Window::invalidate() {
-    if (window) InvalidateRect(window, nullptr, FALSE);
+    if (!window) return;
+    const RECT corner{0, 0, 1, 1};
+    InvalidateRect(window, &corner, FALSE);
 }
 
 LRESULT Win32Window::handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_PAINT: {
+        // What the system wants shown again, then what the editor changed: both are copied, and
+        // the changed rectangles join the update region so that the paint may draw there.
+        RECT system{};
+        const bool systemInvalid = GetUpdateRect(hwnd, &system, FALSE) != FALSE;
+        const bool painted = refresh();
+        if (painted)
+            for (const motion::ui::PixelRect& area : changedAreas) {
+                const RECT r{area.x, area.y, area.x + area.width, area.y + area.height};
+                InvalidateRect(hwnd, &r, FALSE);
+            }
         const PaintScope scope(hwnd);
-        if (scope.get()) paintInto(scope.get());
+        if (!scope.get() || !painted) return 0;
+        for (const motion::ui::PixelRect& area : changedAreas) put(scope.get(), area);
+        if (systemInvalid)
+            put(scope.get(),
+                {system.left, system.top, system.right - system.left, system.bottom - system.top});
         return 0;
     }
     case WM_PRINTCLIENT:
-        if (wParam) paintInto(reinterpret_cast<HDC>(wParam));
+        if (wParam && refresh()) put(reinterpret_cast<HDC>(wParam), {0, 0, frame.width(), frame.height()});
         return 0;
     case WM_ERASEBKGND:
         return 1;
@@ -316,29 +339,44 @@ LRESULT Win32Window::destroy(HWND hwnd, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcW(hwnd, WM_NCDESTROY, wParam, lParam);
 }
 
-void Win32Window::paintInto(HDC dc) {
+bool Win32Window::refresh() {
     RECT area{};
-    if (!GetClientRect(window, &area)) return;
+    if (!GetClientRect(window, &area)) return false;
     const int w = area.right - area.left;
     const int h = area.bottom - area.top;
-    if (w <= 0 || h <= 0) return;
-    if (frame.width() != w || frame.height() != h) frame = motion::ui::Bitmap(w, h);
-    if (frame.empty()) return;
-    {
-        const auto graphics = motion::ui::graphicsFor(frame);
-        if (!graphics) return;
-        client.paint(*graphics, tickCountMs());
+    if (w <= 0 || h <= 0) return false;
+    bool held = frameHeld;
+    if (frame.width() != w || frame.height() != h) {
+        frame = motion::ui::Bitmap(w, h);
+        held = false;
     }
-    // Rows from the top; the alpha byte is ignored, so the premultiplied words show as they are.
+    frameHeld = false;
+    if (frame.empty()) return false;
+    changedAreas.clear();
+    client.update(frame, held, tickCountMs(), changedAreas);
+    frameHeld = true;
+    return true;
+}
+
+// Rows from the top, the area's first row first; the alpha byte is ignored, so the premultiplied
+// words show as they are.
+void Win32Window::put(HDC dc, const motion::ui::PixelRect& area) const {
+    const int left = std::max(area.x, 0), top = std::max(area.y, 0);
+    const int right = std::min(area.x + area.width, frame.width());
+    const int bottom = std::min(area.y + area.height, frame.height());
+    if (right <= left || bottom <= top) return;
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = w;
-    info.bmiHeader.biHeight = -h;
+    info.bmiHeader.biWidth = frame.width();
+    info.bmiHeader.biHeight = -(bottom - top);
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
-    SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(w), static_cast<DWORD>(h), 0, 0, 0, static_cast<UINT>(h),
-                      frame.pixels(), &info, DIB_RGB_COLORS);
+    SetDIBitsToDevice(dc, left, top, static_cast<DWORD>(right - left), static_cast<DWORD>(bottom - top), left,
+                      0, 0, static_cast<UINT>(bottom - top),
+                      frame.pixels() +
+                          static_cast<std::size_t>(top) * static_cast<std::size_t>(frame.width()),
+                      &info, DIB_RGB_COLORS);
 }
 
 void Win32Window::pointer(PointerEvent::Kind kind, int button, WPARAM wParam, LPARAM lParam, bool twice) {

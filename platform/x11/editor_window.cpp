@@ -1,7 +1,9 @@
 // The editor window on X11: a child of the host's window on a connection of its own, embedded as
 // an XEmbed client, driven entirely from the host's event loop (the connection's descriptor and a
-// timer). Frames are painted into a premultiplied ARGB bitmap and copied with one XPutImage, which
-// on a 24- or 32-bit TrueColor visual takes those words as they are.
+// timer). Frames are painted into a premultiplied ARGB bitmap the window keeps; only the rectangles
+// the editor changed, and those the server reports exposed, are sent: through a shared memory image
+// where the server offers MIT-SHM and takes our segment (not over a network), else with XPutImage.
+// A 24- or 32-bit TrueColor visual takes the bitmap's words as they are.
 #include "platform/editor_window.h"
 #include "platform/files.h"
 
@@ -12,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <vector>
 
 // The drawing kit before Xlib, whose macros (Status, None, True) would otherwise rewrite it.
 #include "draw/bitmap.h"
@@ -21,7 +24,10 @@
 #include <X11/Xlib.h>
 #include <X11/Xresource.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
 #include <X11/keysym.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 
 #include "platform/x11/xlib.h"
 
@@ -141,6 +147,91 @@ double xftScale(Display* display) {
     return std::isfinite(dpi) && dpi > 0.0 ? dpi / 96.0 : 0.0;
 }
 
+// An image of the window's size in a shared memory segment the server has attached; empty when the
+// server offers no MIT-SHM, refuses the segment, or VANTORIX_X11_NO_SHM is set (for tests).
+class SharedImage {
+public:
+    SharedImage() = default;
+    SharedImage(Display* display, Visual* visual, int depth, int width, int height);
+    ~SharedImage() { release(); }
+    SharedImage(const SharedImage&) = delete;
+    SharedImage& operator=(const SharedImage&) = delete;
+
+    bool ready() const noexcept { return image != nullptr; }
+    int width() const noexcept { return image ? image->width : 0; }
+    int height() const noexcept { return image ? image->height : 0; }
+    // Copies the area of the bitmap (the image's size) into the segment and has the server show it.
+    void put(Window window, GC gc, const motion::ui::Bitmap& frame, int x, int y, int w, int h);
+
+private:
+    void release() noexcept;
+    Display* dpy = nullptr;
+    XImage* image = nullptr;
+    XShmSegmentInfo segment{};
+    bool attached = false;
+};
+
+bool sharedMemoryOffered(Display* display) {
+    const char* off = std::getenv("VANTORIX_X11_NO_SHM");
+    if (off && *off) return false;
+    return XShmQueryExtension(display) == True;
+}
+
+SharedImage::SharedImage(Display* display, Visual* visual, int depth, int width, int height) : dpy(display) {
+    segment.shmid = -1;
+    segment.shmaddr = reinterpret_cast<char*>(-1);
+    if (!sharedMemoryOffered(display)) return;
+    image = XShmCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, nullptr, &segment,
+                            static_cast<unsigned>(width), static_cast<unsigned>(height));
+    if (!image || image->bits_per_pixel != 32) {
+        release();
+        return;
+    }
+    segment.shmid = shmget(IPC_PRIVATE, static_cast<std::size_t>(image->bytes_per_line) * image->height,
+                           IPC_CREAT | 0600);
+    if (segment.shmid < 0) {
+        release();
+        return;
+    }
+    segment.shmaddr = image->data = static_cast<char*>(shmat(segment.shmid, nullptr, 0));
+    if (segment.shmaddr == reinterpret_cast<char*>(-1)) {
+        release();
+        return;
+    }
+    segment.readOnly = False;
+    // A remote server cannot reach our memory: the attach fails there, which the trap catches.
+    ErrorTrap trap(display);
+    attached = XShmAttach(display, &segment) == True && trap.sync();
+    // Marked for removal now: the segment goes away with the last detach, even if we crash.
+    shmctl(segment.shmid, IPC_RMID, nullptr);
+    if (!attached) release();
+}
+
+void SharedImage::release() noexcept {
+    if (attached) {
+        ErrorTrap trap(dpy);
+        XShmDetach(dpy, &segment);
+        trap.sync();
+        attached = false;
+    }
+    if (segment.shmaddr != reinterpret_cast<char*>(-1)) shmdt(segment.shmaddr);
+    segment.shmaddr = reinterpret_cast<char*>(-1);
+    if (image) {
+        image->data = nullptr;
+        XDestroyImage(image);
+        image = nullptr;
+    }
+}
+
+void SharedImage::put(Window window, GC gc, const motion::ui::Bitmap& frame, int x, int y, int w, int h) {
+    const auto row = static_cast<std::size_t>(w) * sizeof(std::uint32_t);
+    for (int line = y; line < y + h; ++line)
+        std::memcpy(image->data + static_cast<std::size_t>(line) * image->bytes_per_line + x * 4,
+                    frame.pixels() + static_cast<std::size_t>(line) * frame.width() + x, row);
+    XShmPutImage(dpy, window, gc, image, x, y, x, y, static_cast<unsigned>(w), static_cast<unsigned>(h),
+                 False);
+}
+
 class X11Window final : public EditorWindow, private LoopClient {
 public:
     X11Window(x11::DisplayHandle d, WindowClient& c, EventLoop* l)
@@ -168,6 +259,7 @@ private:
     void handle(XEvent& event);
     void key(XKeyEvent& event);
     void paint();
+    void put(const motion::ui::PixelRect& area);
     void relay(XKeyEvent event);
     void releaseRelay();
     Display* dpy() const noexcept { return display.get(); }
@@ -183,7 +275,11 @@ private:
     GC gc = nullptr;
     int width = 0, height = 0;
     motion::ui::Bitmap frame;
-    bool exposed = false;
+    bool frameHeld = false;  // the bitmap holds the frame last painted
+    std::unique_ptr<SharedImage> shared;
+    bool sharedRefused = false;  // the server would not share memory: XPutImage from now on
+    std::vector<motion::ui::PixelRect> exposedAreas;
+    std::vector<motion::ui::PixelRect> changedAreas;
     bool hasFocus = false;
     bool relaying = false;  // the parent got a Space press and is owed its release
     bool gone = false;      // destroyed from outside, with its parent
@@ -252,6 +348,7 @@ X11Window::~X11Window() {
         releaseRelay();
         XDestroyWindow(dpy(), window);
     }
+    shared.reset();
     if (gc) XFreeGC(dpy(), gc);
     if (colormap) XFreeColormap(dpy(), colormap);
     trap.sync();
@@ -270,11 +367,12 @@ bool X11Window::resize(int w, int h) {
 }
 
 // A cleared area of a window without background keeps its pixels and is reported back as exposed,
-// so requests made anywhere turn into one paint from the event stream.
+// so requests made anywhere turn into one paint from the event stream. One pixel is enough: the
+// paint asks the editor what changed.
 void X11Window::invalidate() {
     if (gone) return;
     ErrorTrap trap(dpy());
-    XClearArea(dpy(), window, 0, 0, 0, 0, True);
+    XClearArea(dpy(), window, 0, 0, 1, 1, True);
     XFlush(dpy());
 }
 
@@ -326,8 +424,8 @@ void X11Window::drain() {
         XNextEvent(dpy(), &event);
         handle(event);
     }
-    if (exposed && !gone) paint();
-    exposed = false;
+    if (!exposedAreas.empty() && !gone) paint();
+    exposedAreas.clear();
     XFlush(dpy());
 }
 
@@ -335,7 +433,7 @@ void X11Window::handle(XEvent& event) {
     if (event.xany.window != window) return;
     switch (event.type) {
     case Expose:
-        exposed = true;
+        exposedAreas.push_back({event.xexpose.x, event.xexpose.y, event.xexpose.width, event.xexpose.height});
         break;
     case ConfigureNotify:
         width = event.xconfigure.width;
@@ -455,13 +553,33 @@ void X11Window::releaseRelay() {
 
 void X11Window::paint() {
     if (width <= 0 || height <= 0) return;
-    if (frame.width() != width || frame.height() != height) frame = motion::ui::Bitmap(width, height);
-    if (frame.empty()) return;
-    {
-        const auto graphics = motion::ui::graphicsFor(frame);
-        if (!graphics) return;
-        client.paint(*graphics, tickCountMs());
+    bool held = frameHeld;
+    if (frame.width() != width || frame.height() != height) {
+        frame = motion::ui::Bitmap(width, height);
+        held = false;
     }
+    frameHeld = false;
+    if (frame.empty()) return;
+    changedAreas.clear();
+    client.update(frame, held, tickCountMs(), changedAreas);
+    frameHeld = true;
+    if (!sharedRefused && (!shared || shared->width() != width || shared->height() != height)) {
+        shared.reset();
+        shared = std::make_unique<SharedImage>(dpy(), visual, depth, width, height);
+        sharedRefused = !shared->ready();
+        if (sharedRefused) shared.reset();
+    }
+    for (const motion::ui::PixelRect& area : changedAreas) put(area);
+    for (const motion::ui::PixelRect& area : exposedAreas) put(area);
+    // The server reads the shared segment later; it must be done before the next paint writes it.
+    if (shared) XSync(dpy(), False);
+}
+
+void X11Window::put(const motion::ui::PixelRect& area) {
+    const int left = std::max(area.x, 0), top = std::max(area.y, 0);
+    const int right = std::min(area.x + area.width, width), bottom = std::min(area.y + area.height, height);
+    if (right <= left || bottom <= top) return;
+    if (shared) return shared->put(window, gc, frame, left, top, right - left, bottom - top);
     constexpr int order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
     XImage image{};
     image.width = width;
@@ -479,8 +597,8 @@ void X11Window::paint() {
     image.green_mask = visual->green_mask;
     image.blue_mask = visual->blue_mask;
     if (!XInitImage(&image)) return;
-    XPutImage(dpy(), window, gc, &image, 0, 0, 0, 0, static_cast<unsigned>(width),
-              static_cast<unsigned>(height));
+    XPutImage(dpy(), window, gc, &image, left, top, left, top, static_cast<unsigned>(right - left),
+              static_cast<unsigned>(bottom - top));
 }
 
 }  // namespace

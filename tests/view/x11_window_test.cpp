@@ -345,6 +345,67 @@ TEST_F(X11ViewTest, OnSizeResizesTheWindowAndItsPicture) {
     EXPECT_EQ(a.height, 666);
 }
 
+// The window keeps its frame and the editor repaints only what changed: after host changes to
+// dials, painted one cell at a time and sent as such, the window shows what a whole first paint of
+// the same values shows (the cells lit with the animation clock, painted at other moments, aside).
+// Both with the server's shared memory and, with it switched off, with XPutImage.
+class X11RepaintTest : public X11ViewTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        if (!GetParam()) setenv("VANTORIX_X11_NO_SHM", "1", 1);
+        X11ViewTest::SetUp();
+    }
+    void TearDown() override {
+        X11ViewTest::TearDown();
+        unsetenv("VANTORIX_X11_NO_SHM");
+    }
+
+    std::vector<unsigned long> picture(Window window) {
+        std::vector<unsigned long> pixels;
+        XImage* image = XGetImage(display, window, 0, 0, 648, 444, AllPlanes, ZPixmap);
+        if (!image) return pixels;
+        for (int y = 0; y < 444; ++y)
+            for (int x = 0; x < 648; ++x) pixels.push_back(XGetPixel(image, x, y) & 0xFFFFFF);
+        XDestroyImage(image);
+        return pixels;
+    }
+};
+
+TEST_P(X11RepaintTest, DialChangesPaintedInPlaceShowTheWholeFrame) {
+    Window window = attachPainted();
+    ASSERT_NE(window, 0u);
+    for (const auto& [param, value] : std::vector<std::pair<int, double>>{
+             {drive, 0.8}, {output, 0.2}, {drive, 0.35}, {boost, 0.6}, {lowCutFrequency, 0.5}}) {
+        ASSERT_EQ(controller->setParamNormalized(paramIdBase + static_cast<ParamID>(param), value),
+                  kResultOk);
+        frame->tick();
+        ASSERT_GT(painted(window), 0);
+    }
+    const std::vector<unsigned long> inPlace = picture(window);
+    view->removed();
+    window = attachPainted();
+    ASSERT_NE(window, 0u);
+    const std::vector<unsigned long> whole = picture(window);
+    ASSERT_EQ(inPlace.size(), whole.size());
+    ASSERT_EQ(whole.size(), 648u * 444u);
+    // The selected scope cell and cut target are lit: their faces drift with the clock.
+    const auto lit = [](int x, int y) {
+        return (x >= 216 && x < 270 && y >= 374 && y < 402) || (x >= 430 && x < 475 && y >= 51 && y < 89);
+    };
+    int differing = 0;
+    for (int y = 0; y < 444; ++y)
+        for (int x = 0; x < 648; ++x) {
+            const std::size_t i = static_cast<std::size_t>(y) * 648 + static_cast<std::size_t>(x);
+            if (!lit(x, y) && inPlace[i] != whole[i]) ++differing;
+        }
+    EXPECT_EQ(differing, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(SharedMemory, X11RepaintTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& p) {
+                             return p.param ? "Shared" : "Plain";
+                         });
+
 TEST_F(X11ViewTest, DestroyedParentLeavesTheViewRemovable) {
     ASSERT_NE(attachPainted(), 0u);
     XDestroyWindow(display, parent);

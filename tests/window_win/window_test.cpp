@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
+#include <vector>
 
 namespace windowtest {
 namespace {
@@ -239,6 +241,63 @@ TEST_F(EditorWindowTest, ClosingByTheOwnerReportsNothing) {
     EXPECT_FALSE(IsWindow(child));
     EXPECT_EQ(client.destructions, 0);
     EXPECT_EQ(client.focusReports, std::vector<bool>{true}) << "no reports while the owner closes it";
+}
+
+// A client that changes one small square per paint after its first whole frame: the window keeps
+// its frame, copies only what changed, and the screen shows the client's frame exactly.
+class PatchClient final : public WindowClient {
+public:
+    void paint(motion::ui::Graphics&, std::uint64_t) override {}
+    void update(motion::ui::Bitmap& frame, bool held, std::uint64_t,
+                std::vector<motion::ui::PixelRect>& changed) override {
+        if (!held) {
+            std::fill(frame.pixels(), frame.pixels() + frame.width() * frame.height(), 0xFF203040u);
+            changed.push_back({0, 0, frame.width(), frame.height()});
+            wholes += 1;
+        } else {
+            const motion::ui::PixelRect square{30 + 40 * patches, 50 + 7 * patches, 24, 24};
+            for (int y = square.y; y < square.y + square.height; ++y)
+                for (int x = square.x; x < square.x + square.width; ++x)
+                    frame.pixels()[y * frame.width() + x] =
+                        0xFF000000u | static_cast<std::uint32_t>(0x102030 * (patches + 1));
+            changed.push_back(square);
+            patches += 1;
+        }
+        last = &frame;
+    }
+    void tick() override {}
+    void focusChanged(bool) override {}
+    void pointerLeft() override {}
+    void captureLost() override {}
+    void destroyed() override {}
+
+    int wholes = 0, patches = 0;
+    const motion::ui::Bitmap* last = nullptr;
+};
+
+TEST(EditorWindowRepaint, OnlyChangedRectanglesAreCopiedAndTheScreenShowsTheFrame) {
+    motion::ui::DrawingLibrary library;
+    HostWindow host;
+    PatchClient client;
+    auto window = openEditorWindow({host.handle(), viewWidth, viewHeight, 30}, client, nullptr);
+    ASSERT_NE(window, nullptr);
+    const HWND child = FindWindowExW(host.get(), nullptr, L"VESKaudioVantorix_01", nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return client.wholes > 0; }));
+    for (int i = 0; i < 5; ++i) {
+        const int before = client.patches;
+        window->invalidate();
+        ASSERT_TRUE(pumpUntil([&] { return client.patches > before; }));
+    }
+    EXPECT_EQ(client.wholes, 1) << "the kept frame is painted over, never again whole";
+    ASSERT_NE(client.last, nullptr);
+    const motion::ui::Bitmap shown = capture(child, true);
+    ASSERT_EQ(shown.width(), client.last->width());
+    ASSERT_EQ(shown.height(), client.last->height());
+    int differing = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if (shown.pixel(x, y) != (client.last->pixel(x, y) & 0xFFFFFFu)) ++differing;
+    EXPECT_EQ(differing, 0);
 }
 
 // Nothing thrown by the client may unwind through the system's message dispatch.

@@ -1,0 +1,214 @@
+#include "editor/repaint.h"
+
+#include "draw/graphics.h"
+#include "editor/display.h"
+#include "editor/frame_state.h"
+#include "editor/knobs.h"
+#include "editor/layout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace saturate {
+
+using namespace motion::ui;
+
+namespace {
+
+constexpr RectF cutGroup{430, 51, 218, 38};
+
+// Everything of the editor's state that painting reads, but the parts a plan looks at on their own.
+bool sameScene(const EditorState& a, const EditorState& b) {
+    return a.focus == b.focus && a.dragParam == b.dragParam && a.hover == b.hover &&
+           a.menuControl == b.menuControl && a.width == b.width && a.height == b.height &&
+           a.menuRect == b.menuRect && a.entryText == b.entryText && a.typing == b.typing &&
+           a.replaceEntry == b.replaceEntry && a.entryInvalid == b.entryInvalid && a.advanced == b.advanced &&
+           a.animate == b.animate && a.resizing == b.resizing && a.advancedTime == b.advancedTime &&
+           a.powerTime == b.powerTime && a.dragTime == b.dragTime && a.hoverTime == b.hoverTime &&
+           a.helpTime == b.helpTime && a.helpControl == b.helpControl && a.viewControl == b.viewControl &&
+           a.viewTime == b.viewTime && a.advancedFrom == b.advancedFrom && a.signalView == b.signalView &&
+           a.colourMenu == b.colourMenu && a.colourRow == b.colourRow && a.scope == b.scope &&
+           a.presetsOpen == b.presetsOpen && a.userPage == b.userPage && a.presetRow == b.presetRow &&
+           a.userPageIndex == b.userPageIndex && a.userFiles == b.userFiles && a.note == b.note &&
+           a.noteTime == b.noteTime && a.windowFocused == b.windowFocused && a.hostFrame == b.hostFrame;
+}
+
+// Whether an overlay may be drawn, whose text can show any value.
+bool overlayPossible(const EditorState& s, const FrameState& f) {
+    return s.presetsOpen || s.menuControl >= 0 || s.colourMenu || f.helpDue;
+}
+
+// The overlays with lit rows.
+bool menuOpen(const EditorState& s) { return s.presetsOpen || s.menuControl >= 0 || s.colourMenu; }
+
+// The cells whose faces are lit now, and so drift with the animation clock: the selected scope,
+// cut target and oversampling, Compensate when on, the strip buttons when on or hovered, the
+// dragged knob. The header's buttons are the backdrop's.
+void litCells(const EditorState& s, const ParamSet& values, std::vector<RectF>& out) {
+    out.push_back({216 + 54.0f * static_cast<float>(std::clamp(s.scope, 0, 3)), 374, 54, 28});
+    out.push_back(cutTargetCell(cutoffParam(values) == highCutFrequency ? 1 : 0));
+    if (s.advanced) {
+        if (values[compensate] >= 0.5) out.push_back(bounds(compensate));
+        out.push_back({432 + 54.0f * static_cast<float>(qualityIndex(values[oversampling])), 245, 54, 47});
+    }
+    if (s.advanced || s.hover == advancedButton) out.push_back(bounds(advancedButton));
+    if (values[bypass] >= 0.5 || s.hover == bypass) out.push_back(bounds(bypass));
+    if (s.dragParam >= 0)
+        out.push_back(s.dragParam == lowCutFrequency || s.dragParam == highCutFrequency
+                          ? cutGroup
+                          : bounds(s.dragParam));
+}
+
+bool headerLit(const EditorState& s) {
+    return s.colourMenu || s.presetsOpen || s.hover == colour || s.hover == presetsButton;
+}
+
+// The area a dial's value is drawn in: its cell, or for a cut frequency the whole cut group with
+// its lamps.
+RectF dialArea(int id) { return id == lowCutFrequency || id == highCutFrequency ? cutGroup : bounds(id); }
+
+}  // namespace
+
+RepaintPlan planRepaint(const EditorState& painted, const FrameState& paintedFrame, std::uint64_t paintedNow,
+                        const EditorState& state, const FrameState& next, std::uint64_t now) {
+    RepaintPlan plan;
+    if (!sameScene(painted, state) || paintedFrame.titleRevision != next.titleRevision ||
+        paintedFrame.helpDue != next.helpDue || paintedFrame.noteVisible != next.noteVisible)
+        return plan;
+    // Animations other than a drag and the display's pulse, running at either tick; at the same
+    // tick nothing that runs from the clock has moved.
+    const bool clockMoved = paintedNow != now;
+    const auto running = [&](std::uint64_t start, std::uint64_t span) {
+        return clockMoved && state.animate && (within(start, paintedNow, span) || within(start, now, span));
+    };
+    if (running(state.advancedTime, toggleSpan) || running(state.powerTime, toggleSpan) ||
+        running(state.hoverTime, toggleSpan) || running(state.viewTime, tabFlashSpan))
+        return plan;
+    // The Signal view's envelopes and message stay inside the plot, above the caption row; the
+    // Curve view's caption and glow need the whole display.
+    const DisplayGeometry geometry = displayGeometry(advancedOpenness(state, now));
+    const RectF display = state.signalView ? RectF{0, 89, 648, geometry.captionY - 89} : geometry.area;
+    bool displayChanged = paintedFrame.activity != next.activity || paintedFrame.route != next.route ||
+                          paintedFrame.fresh != next.fresh || painted.pulseTime != state.pulseTime ||
+                          running(state.pulseTime, pulseSpan);
+    for (std::size_t i = 0; i < next.params.size(); ++i) {
+        if (next.params[i] == paintedFrame.params[i]) continue;
+        const int id = static_cast<int>(i);
+        if (!dialParam(id) || overlayPossible(state, next)) return plan;
+        plan.areas.push_back(dialArea(id));
+        if (!state.signalView) displayChanged = true;  // the curve is drawn from every value
+    }
+    if (displayChanged) plan.areas.push_back(display);
+
+    if (state.animate && clockMoved) {
+        if (headerLit(state) || menuOpen(state)) return plan;
+        litCells(state, next.params, plan.areas);
+    }
+    plan.whole = false;
+    return plan;
+}
+
+PixelRect devicePixels(const RectF& area, int width, int height) noexcept {
+    const double sx = static_cast<double>(width) / baseWidth, sy = static_cast<double>(height) / baseHeight;
+    const int left = std::max(0, static_cast<int>(std::floor(area.x * sx)));
+    const int top = std::max(0, static_cast<int>(std::floor(area.y * sy)));
+    const int right = std::min(width, static_cast<int>(std::ceil(area.right() * sx)));
+    const int bottom = std::min(height, static_cast<int>(std::ceil(area.bottom() * sy)));
+    if (right <= left || bottom <= top) return {};
+    return {left, top, right - left, bottom - top};
+}
+
+FrameRepaint::BackdropKey FrameRepaint::backdropKey(const EditorState& state, const FrameState& next,
+                                                    std::uint64_t now) {
+    BackdropKey k;
+    k.width = state.width;
+    k.height = state.height;
+    k.openness = advancedOpenness(state, now);
+    k.colourMenu = state.colourMenu;
+    k.presetsOpen = state.presetsOpen;
+    k.hover = state.hover == colour || state.hover == presetsButton ? state.hover : noControl;
+    k.colourFocused = state.windowFocused && state.focus == colour;
+    k.presetsFocused = state.windowFocused && state.focus == presetsButton;
+    k.voicing = style(next.params[colour]);
+    k.titleRevision = next.titleRevision;
+    k.phase = headerLit(state) ? animationPhase(state, now) : 0.0;
+    return k;
+}
+
+void FrameRepaint::paint(Bitmap& frame, bool held, EditorState& state, const Controller& controller,
+                         const FramePictures& pictures, std::uint64_t now, std::vector<PixelRect>& changed) {
+    if (state.width <= 0 || state.height <= 0 || frame.width() != state.width ||
+        frame.height() != state.height)
+        return;
+    const FrameState next = frameState(state, controller, now);
+    RepaintPlan plan;
+    if (held && paintedValid) plan = planRepaint(painted, paintedFrame, paintedNow, state, next, now);
+
+    // The Signal view's captions change only with what the data shows.
+    const MeterReading reading = meterReading(controller.meter(), now);
+    const CaptionKey caption{usableEnvelopes(controller.meter().scopeBlock, reading.fresh),
+                             reading.overload > 0.001f};
+    if (!plan.whole && state.signalView && !(caption == paintedCaption)) {
+        const DisplayGeometry d = displayGeometry(advancedOpenness(state, now));
+        plan.areas.push_back({0, d.captionY, 648, d.bottom - d.captionY});
+    }
+
+    const BackdropKey wanted = backdropKey(state, next, now);
+    if (!backdropValid || !(wanted == key) || backdrop.width() != frame.width() ||
+        backdrop.height() != frame.height()) {
+        if (backdrop.width() != frame.width() || backdrop.height() != frame.height())
+            backdrop = Bitmap(frame.width(), frame.height());
+        if (backdrop.empty()) return;
+        const auto graphics = graphicsFor(backdrop);
+        if (!graphics) return;
+        paintFrameBackdrop(*graphics, state, controller, pictures, now);
+        key = wanted;
+        backdropValid = true;
+        plan.whole = true;  // the backdrop shows through everywhere
+    }
+
+    if (plan.whole)
+        plan.areas.assign(1, RectF{0, 0, static_cast<float>(baseWidth), static_cast<float>(baseHeight)});
+    if (plan.whole) {
+        copyPixels(frame, backdrop, {0, 0, frame.width(), frame.height()});
+        if (const auto graphics = graphicsFor(frame))
+            paintFrameOver(*graphics, state, controller, pictures, now, nullptr);
+        changed.push_back({0, 0, frame.width(), frame.height()});
+    } else if (!plan.areas.empty()) {
+        // The areas are painted in a scratch frame: restored from the backdrop, drawn over without a
+        // clip (a clip's edge can round a shape's pixels otherwise) with every part that reaches
+        // one of them, and only they are taken.
+        if (scratch.width() != frame.width() || scratch.height() != frame.height())
+            scratch = Bitmap(frame.width(), frame.height());
+        const auto graphics = scratch.empty() ? nullptr : graphicsFor(scratch);
+        if (!graphics) return forget();
+        const float sx = static_cast<float>(baseWidth) / static_cast<float>(frame.width());
+        const float sy = static_cast<float>(baseHeight) / static_cast<float>(frame.height());
+        std::vector<RectF> cull;
+        const std::size_t first = changed.size();
+        for (const RectF& area : plan.areas) {
+            const PixelRect pixels = devicePixels(area, frame.width(), frame.height());
+            if (pixels.empty()) continue;
+            copyPixels(scratch, backdrop, pixels);
+            // The same pixels and one more on every side in base units, for skipping what lies
+            // wholly outside them: a backend may centre pixels on whole units, so a shape's ink can
+            // reach half a pixel beyond where another's would.
+            cull.push_back({static_cast<float>(pixels.x - 1) * sx, static_cast<float>(pixels.y - 1) * sy,
+                            static_cast<float>(pixels.width + 2) * sx,
+                            static_cast<float>(pixels.height + 2) * sy});
+            changed.push_back(pixels);
+        }
+        paintFrameOver(*graphics, state, controller, pictures, now, &cull);
+        for (std::size_t i = first; i < changed.size(); ++i) copyPixels(frame, scratch, changed[i]);
+    }
+    // Nothing to show; the display's transient detector still runs with every frame.
+    if (plan.areas.empty()) transientPulse(state, meterReading(controller.meter(), now).input, now);
+    painted = state;
+    paintedCaption = caption;
+    paintedFrame = next;
+    paintedNow = now;
+    paintedValid = true;
+}
+
+}  // namespace saturate

@@ -1,0 +1,80 @@
+// Frames painted into a bitmap the window keeps: only the areas that can differ from the frame it
+// holds are painted again, each restored from a cached backdrop (see paintFrameBackdrop) with the
+// parts of the frame that reach it drawn over, and the rectangles that changed are handed back to be
+// sent to the screen.
+// What ends up in the bitmap is always exactly what paintFrame gives for the same state and tick.
+#pragma once
+
+#include "controller/controller.h"
+#include "draw/bitmap.h"
+#include "editor/editor_state.h"
+#include "editor/painter.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace saturate {
+
+// The areas of the next frame (base units) that can differ from the held one; everything when
+// `whole`.
+struct RepaintPlan {
+    bool whole = true;
+    std::vector<motion::ui::RectF> areas;
+};
+
+// Compares the state, snapshot and tick the held frame was painted with against the current ones:
+// meter data repaints the display, a dial's value its cell, the animation clock the cells whose lit
+// faces drift with it; anything else, and every animation but a drag and the display's pulse,
+// repaints everything.
+RepaintPlan planRepaint(const EditorState& painted, const FrameState& paintedFrame, std::uint64_t paintedNow,
+                        const EditorState& state, const FrameState& next, std::uint64_t now);
+
+// The whole device pixels a base-unit area touches at a window size, within the window.
+motion::ui::PixelRect devicePixels(const motion::ui::RectF& area, int width, int height) noexcept;
+
+class FrameRepaint {
+public:
+    // Brings `frame` (state.width x state.height) to the frame of tick `now`. `held` says whether it
+    // still holds the last frame this painted (false for a new bitmap). Appends the rectangles whose
+    // pixels were painted to `changed`; nothing when nothing changed.
+    void paint(motion::ui::Bitmap& frame, bool held, EditorState& state, const Controller& controller,
+               const FramePictures& pictures, std::uint64_t now, std::vector<motion::ui::PixelRect>& changed);
+
+    // The next paint repaints everything and rebuilds the backdrop.
+    void forget() noexcept {
+        paintedValid = false;
+        backdropValid = false;
+    }
+
+private:
+    // Everything the backdrop is painted from.
+    struct BackdropKey {
+        int width = 0, height = 0;
+        double openness = 0.0;
+        bool colourMenu = false, presetsOpen = false;
+        int hover = noControl;  // only the header's buttons
+        bool colourFocused = false, presetsFocused = false;
+        int voicing = 0;
+        std::uint64_t titleRevision = 0;
+        double phase = 0.0;  // only while a header button is lit
+        friend bool operator==(const BackdropKey&, const BackdropKey&) = default;
+    };
+    struct CaptionKey {
+        bool envelopes = false;
+        bool overload = false;
+        friend bool operator==(const CaptionKey&, const CaptionKey&) = default;
+    };
+    static BackdropKey backdropKey(const EditorState& state, const FrameState& next, std::uint64_t now);
+
+    motion::ui::Bitmap backdrop;
+    motion::ui::Bitmap scratch;  // where changed areas are painted before they are taken
+    BackdropKey key;
+    bool backdropValid = false;
+    EditorState painted;
+    FrameState paintedFrame;
+    CaptionKey paintedCaption;
+    std::uint64_t paintedNow = 0;
+    bool paintedValid = false;
+};
+
+}  // namespace saturate
