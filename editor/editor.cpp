@@ -479,14 +479,14 @@ void Editor::WindowEvents::paint(motion::ui::Graphics& graphics, std::uint64_t n
 
 // A frame of another size than the state's (the window took a size the editor has not yet) is
 // painted whole, stretched, as paint() does.
-void Editor::WindowEvents::update(motion::ui::Bitmap& frame, bool held, std::uint64_t now,
+void Editor::WindowEvents::update(motion::ui::Bitmap& bitmap, bool held, std::uint64_t now,
                                   std::vector<motion::ui::PixelRect>& changed) {
     if (!editor.pictures) return;
-    if (frame.width() != editor.state.width || frame.height() != editor.state.height) {
-        platform::WindowClient::update(frame, held, now, changed);
+    if (bitmap.width() != editor.state.width || bitmap.height() != editor.state.height) {
+        platform::WindowClient::update(bitmap, held, now, changed);
         return;
     }
-    editor.repaint.paint(frame, held, editor.state, *editor.controller, *editor.pictures, now, changed);
+    editor.repaint.paint(bitmap, held, editor.state, *editor.controller, *editor.pictures, now, changed);
     editor.state.lastFrame = frameState(editor.state, *editor.controller, now);
     editor.state.lastFrameValid = true;
 }

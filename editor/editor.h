@@ -58,7 +58,7 @@ private:
     public:
         explicit WindowEvents(Editor& e) noexcept : editor(e) {}
         void paint(motion::ui::Graphics& graphics, std::uint64_t now) override;
-        void update(motion::ui::Bitmap& frame, bool held, std::uint64_t now,
+        void update(motion::ui::Bitmap& bitmap, bool held, std::uint64_t now,
                     std::vector<motion::ui::PixelRect>& changed) override;
         void tick() override { editor.tick(); }
         void focusChanged(bool focused) override;

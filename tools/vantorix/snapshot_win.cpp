@@ -128,6 +128,9 @@ public:
         wc.hInstance = GetModuleHandleW(nullptr);
         wc.lpszClassName = L"VantorixSnapshotHost";
         RegisterClassW(&wc);
+        // The pointer goes to the corner first, over the logo, where it shows no help card: a fresh
+        // display has it in the screen's middle, inside any large editor.
+        SetCursorPos(0, 0);
         window = CreateWindowExW(0, wc.lpszClassName, L"VANTORIX", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0,
                                  0, width, height, nullptr, nullptr, wc.hInstance, nullptr);
         if (!window) throw Failure("cannot open a window for the editor");
