@@ -1,7 +1,8 @@
 // The editor's cost per frame at the smallest design size and the largest window, with the
-// build's backend: a whole frame painted from scratch (how every frame used to be painted), and
-// the same situations painted over the kept frame, where only what changed is drawn again. Meter
-// data arrives before every frame; a knob drag also changes Drive.
+// build's backend: the old design, a whole frame painted from scratch with the envelopes stroked
+// as paths, and the new one, the same situations painted over the kept frame, where only what
+// changed is drawn again and the envelopes are rasterised directly. Meter data arrives before every
+// frame; a knob drag also changes Drive.
 #include "editor/frame_state.h"
 #include "editor/layout.h"
 #include "editor/repaint.h"
@@ -29,6 +30,36 @@ ScopeBlock programme(int shift) {
 }
 
 enum class Situation { whole, meters, drag };
+
+// The backend's graphics with the envelopes drawn as stroked paths, as the old design drew them.
+class Stroking final : public Graphics {
+public:
+    explicit Stroking(Graphics& backend) : g(backend) {}
+    GraphicsState save() override { return g.save(); }
+    void restore(GraphicsState state) override { g.restore(state); }
+    void translate(float dx, float dy) override { g.translate(dx, dy); }
+    void scale(float sx, float sy) override { g.scale(sx, sy); }
+    Matrix transform() const override { return g.transform(); }
+    void clip(const RectF& rect) override { g.clip(rect); }
+    void clip(const Path& path) override { g.clip(path); }
+    void setAntialias(bool on) override { g.setAntialias(on); }
+    void setInterpolation(Interpolation mode) override { g.setInterpolation(mode); }
+    void clear(Argb colour) override { g.clear(colour); }
+    void fill(const Brush& brush, const Path& path) override { g.fill(brush, path); }
+    void stroke(const Pen& pen, const Path& path) override { g.stroke(pen, path); }
+    void drawImage(const Image& image, const RectF& destination, const RectF& source,
+                   ImageWrap wrap) override {
+        g.drawImage(image, destination, source, wrap);
+    }
+    void drawString(std::u16string_view text, const Font& font, const RectF& layout, TextFormat format,
+                    Argb colour) override {
+        g.drawString(text, font, layout, format, colour);
+    }
+    float lineWidth(std::u16string_view line, const Font& font) override { return g.lineWidth(line, font); }
+
+private:
+    Graphics& g;
+};
 
 struct Fixture {
     DrawingLibrary library;
@@ -68,7 +99,8 @@ void oldDesign(benchmark::State& run, int width, Situation situation) {
         const std::uint64_t now = f.advance(situation);
         run.ResumeTiming();
         const auto graphics = graphicsFor(f.frame);
-        paintFrame(*graphics, f.state, *f.controller, f.pictures, now);
+        Stroking old(*graphics);
+        paintFrame(old, f.state, *f.controller, f.pictures, now);
         benchmark::DoNotOptimize(f.frame.pixels());
     }
 }

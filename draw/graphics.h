@@ -10,6 +10,7 @@
 #include "draw/path.h"
 #include "draw/status.h"
 #include "draw/text.h"
+#include "draw/trace_raster.h"
 
 #include <cstdint>
 #include <memory>
@@ -61,6 +62,13 @@ public:
     // characters and "…" (draw/text_fit.h); wrapped text as it is.
     std::u16string shownText(std::u16string_view text, const Font& font, const RectF& layout,
                              TextFormat format);
+
+    // Live measurements, cheap enough for every frame: bars `width` wide centred on their x, and a
+    // line through points whose x never decreases. The pixel backends draw them straight into their
+    // pixels (draw/trace_raster.h: exact areas, round joins) within the clip's bounds; the recording,
+    // and a backend under a turned transform, draw the strokes they stand for.
+    virtual void drawBars(std::span<const Bar> bars, float width);
+    virtual void drawTrace(const Pen& pen, std::span<const PointF> points);
 
     // Shapes, each drawn as a path of its own.
     void fillRectangle(const Brush& brush, const RectF& rect) { fill(brush, Path().addRectangle(rect)); }

@@ -87,18 +87,21 @@ float signalY(const DisplayGeometry& d, double v) {
 void envelope(Graphics& g, const DisplayGeometry& d, const ScopeBlock& block, int low, int high, Argb rgb,
               float lineWidth, int lineAlpha, double p) {
     const int n = static_cast<int>(pointCount(block));
-    std::vector<PointF> highs, lows;
+    std::array<Bar, scopePoints> bars;
+    std::array<PointF, scopePoints> highs, lows;
     for (int j = 0; j < n; ++j) {
-        const auto v = pointValues(block.points[static_cast<std::size_t>(j)]);
+        const auto k = static_cast<std::size_t>(j);
+        const auto v = pointValues(block.points[k]);
         const float x = plotRight - static_cast<float>(n - 1) * barWidth + static_cast<float>(j) * barWidth;
-        const PointF top{x, signalY(d, v[high])}, bottom{x, signalY(d, v[low])};
-        g.drawLine(Pen{alpha(rgb, barAlpha(j, n, p)), barWidth}, top, bottom);
-        highs.push_back(top);
-        lows.push_back(bottom);
+        bars[k] = {x, signalY(d, v[high]), signalY(d, v[low]), alpha(rgb, barAlpha(j, n, p))};
+        highs[k] = {x, bars[k].top};
+        lows[k] = {x, bars[k].bottom};
     }
+    const auto count = static_cast<std::size_t>(n);
+    g.drawBars(std::span(bars).first(count), barWidth);
     if (n < 2) return;
-    g.drawLines(Pen{alpha(rgb, lineAlpha), lineWidth}, highs);
-    g.drawLines(Pen{alpha(rgb, lineAlpha), lineWidth}, lows);
+    g.drawTrace(Pen{alpha(rgb, lineAlpha), lineWidth}, std::span(highs).first(count));
+    g.drawTrace(Pen{alpha(rgb, lineAlpha), lineWidth}, std::span(lows).first(count));
 }
 
 void peakMarker(Graphics& g, const DisplayGeometry& d, float x, float peak, Argb colour) {

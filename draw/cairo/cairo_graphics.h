@@ -58,8 +58,13 @@ public:
     void drawString(std::u16string_view text, const Font& font, const RectF& layout, TextFormat format,
                     Argb colour) override;
     float lineWidth(std::u16string_view line, const Font& font) override;
+    void drawBars(std::span<const Bar> bars, float width) override;
+    void drawTrace(const Pen& pen, std::span<const PointF> points) override;
 
 private:
+    // The surface's pixels with everything drawn so far in them, under the current transform and
+    // clip; false when the transform turns.
+    bool direct(PixelTarget& pixels);
     // Makes the font current (face, size, text options); null, with the failure kept, when Cairo
     // cannot scale it.
     cairo_scaled_font_t* selectFont(const Font& font);

@@ -192,6 +192,33 @@ void CairoGraphics::strokePath(const Pen& pen, const Path& path) {
     cairo_stroke(cr());
 }
 
+bool CairoGraphics::direct(PixelTarget& pixels) {
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    cairo_clip_extents(cr(), &x1, &y1, &x2, &y2);
+    cairo_surface_flush(target.get());
+    auto* data = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(target.get()));
+    return pixelTarget(pixels, data, cairo_image_surface_get_width(target.get()),
+                       cairo_image_surface_get_height(target.get()), transform(),
+                       {static_cast<float>(x1), static_cast<float>(y1), static_cast<float>(x2 - x1),
+                        static_cast<float>(y2 - y1)});
+}
+
+void CairoGraphics::drawBars(std::span<const Bar> bars, float width) {
+    if (cairo_status(cr()) != CAIRO_STATUS_SUCCESS) return fail(statusOf(cairo_status(cr())));
+    PixelTarget pixels;
+    if (!direct(pixels)) return Graphics::drawBars(bars, width);
+    rasterBars(pixels, bars, width);
+    cairo_surface_mark_dirty(target.get());
+}
+
+void CairoGraphics::drawTrace(const Pen& pen, std::span<const PointF> points) {
+    if (cairo_status(cr()) != CAIRO_STATUS_SUCCESS) return fail(statusOf(cairo_status(cr())));
+    PixelTarget pixels;
+    if (!direct(pixels)) return Graphics::drawTrace(pen, points);
+    if (!rasterLine(pixels, points, pen.colour, pen.width)) return fail(Status::invalidParameter);
+    cairo_surface_mark_dirty(target.get());
+}
+
 }  // namespace cairo
 
 std::unique_ptr<Graphics> graphicsFor(Bitmap& target) {

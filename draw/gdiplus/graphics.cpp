@@ -24,8 +24,8 @@ constexpr float largestFontSize = 16384.0f;  // pixels; far beyond any text of o
 
 class GdiplusGraphics final : public Graphics {
 public:
-    GdiplusGraphics(OwnedImage target, OwnedGraphics context)
-        : surface(std::move(target)), gdi(std::move(context)) {}
+    GdiplusGraphics(OwnedImage target, OwnedGraphics context, Bitmap& pixels)
+        : surface(std::move(target)), gdi(std::move(context)), bitmap(pixels) {}
 
     GraphicsState save() override;
     void restore(GraphicsState state) override;
@@ -44,8 +44,13 @@ public:
     void drawString(std::u16string_view text, const Font& font, const RectF& layout, TextFormat format,
                     Argb colour) override;
     float lineWidth(std::u16string_view line, const Font& font) override;
+    void drawBars(std::span<const Bar> bars, float width) override;
+    void drawTrace(const Pen& pen, std::span<const PointF> points) override;
 
 private:
+    // The bitmap's pixels with everything drawn so far in them, under the current transform and
+    // clip (empty when GDI+ fails); false when the transform turns.
+    bool direct(PixelTarget& pixels);
     bool check(Gdiplus::Status s) noexcept {
         fail(toStatus(s));
         return s == Gdiplus::Ok;
@@ -67,6 +72,7 @@ private:
     OwnedImage surface;                         // over the Bitmap's memory
     OwnedGraphics gdi;                          // released before the image it draws into
     std::vector<Gdiplus::GraphicsState> saved;  // a save's token is its index
+    Bitmap& bitmap;                             // whose memory the image draws into
 };
 
 // A world transform that maps every finite point to a finite one and can be undone: anything else
@@ -160,6 +166,29 @@ void GdiplusGraphics::fill(const Brush& brush, const Path& path) {
 }
 
 // A crisp pen's axis-aligned lines are stroked in device pixels, on the pixel grid.
+bool GdiplusGraphics::direct(PixelTarget& pixels) {
+    pixels = {};
+    Gdiplus::GpRectF bounds{};
+    if (!check(gp::GdipFlush(gdi.get(), Gdiplus::FlushIntentionSync)) ||
+        !check(gp::GdipGetClipBounds(gdi.get(), &bounds)))
+        return true;  // failed: nothing is drawn
+    // An unclipped surface answers a huge rectangle; the target keeps to the bitmap anyway.
+    return pixelTarget(pixels, bitmap.pixels(), bitmap.width(), bitmap.height(), transform(),
+                       {bounds.X, bounds.Y, bounds.Width, bounds.Height});
+}
+
+void GdiplusGraphics::drawBars(std::span<const Bar> bars, float width) {
+    PixelTarget pixels;
+    if (!direct(pixels)) return Graphics::drawBars(bars, width);
+    rasterBars(pixels, bars, width);
+}
+
+void GdiplusGraphics::drawTrace(const Pen& pen, std::span<const PointF> points) {
+    PixelTarget pixels;
+    if (!direct(pixels)) return Graphics::drawTrace(pen, points);
+    if (!rasterLine(pixels, points, pen.colour, pen.width)) fail(Status::invalidParameter);
+}
+
 void GdiplusGraphics::stroke(const Pen& pen, const Path& path) {
     if (path.empty()) return;
     if (pen.crisp) {
@@ -295,7 +324,7 @@ std::unique_ptr<Graphics> graphicsFor(Bitmap& target) {
     OwnedGraphics context(rawGraphics);
     if (opened != Gdiplus::Ok || !prepare(rawGraphics)) return nullptr;
     try {
-        return std::make_unique<GdiplusGraphics>(std::move(bitmap), std::move(context));
+        return std::make_unique<GdiplusGraphics>(std::move(bitmap), std::move(context), target);
     } catch (const std::bad_alloc&) { return nullptr; }
 }
 
