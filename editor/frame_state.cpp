@@ -41,7 +41,7 @@ bool within(std::uint64_t tick, std::uint64_t now, std::uint64_t span) noexcept 
 }
 
 double animationPhase(const EditorState& state, std::uint64_t now) noexcept {
-    return state.animate ? static_cast<double>(now % 600000) / 1000.0 : 0.0;
+    return state.animate ? static_cast<double>(now % 600000 / phaseStep * phaseStep) / 1000.0 : 0.0;
 }
 
 double advancedReach(const EditorState& state, std::uint64_t now) noexcept {

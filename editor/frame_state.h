@@ -18,7 +18,11 @@ inline constexpr std::uint64_t freshSpan = 125;   // meter data
 inline constexpr std::uint64_t noteSpan = 2400;   // a status note
 inline constexpr std::uint64_t pulseSpan = 235;   // a transient pulse of the display
 inline constexpr std::uint64_t tabFlashSpan = 370;
-inline constexpr std::uint64_t helpDelay = 500;  // rest before the help card is due
+inline constexpr std::uint64_t dragFlashSpan = 350;  // a dragged knob's face lighting up
+inline constexpr std::uint64_t helpDelay = 500;      // rest before the help card is due
+// The slow clock of lit faces moves in steps of this many ms: their colours drift by so little in a
+// step that it looks continuous, and cells lit at rest repaint ten times a second, not every frame.
+inline constexpr std::uint64_t phaseStep = 100;
 
 // Smoothstep: (3 - 2t)·t² on 0..1, 1 above, 0 below and for a value that is not finite.
 double smoothstep(double t) noexcept;
@@ -29,7 +33,8 @@ double timeFraction(std::uint64_t start, std::uint64_t now, std::uint64_t span, 
 // Whether the tick is set and less than `span` ms before now (a future tick is not).
 bool within(std::uint64_t tick, std::uint64_t now, std::uint64_t span) noexcept;
 
-// The animation clock in seconds, repeating every ten minutes; 0 with animations off.
+// The animation clock in seconds, in whole steps of phaseStep, repeating every ten minutes; 0 with
+// animations off.
 double animationPhase(const EditorState& state, std::uint64_t now) noexcept;
 
 // How far the Advanced panel has opened, un-eased (the value a toggle stores in advancedFrom), and

@@ -20,7 +20,6 @@ constexpr Argb cutDialFill = 0xFF1A222A;
 constexpr Argb cutTrackColour = 0xFF778E9C;
 constexpr Argb lampOn = 0xFF6AD5C6;
 constexpr Argb lampOff = 0xFF4F5659;
-constexpr std::uint64_t dragFlashSpan = 350;
 
 Argb withAlpha(crown::bifrost_control::Rgb c, unsigned alpha) {
     return argb(alpha, static_cast<unsigned>(c.r), static_cast<unsigned>(c.g), static_cast<unsigned>(c.b));

@@ -5,6 +5,7 @@
 
 #include "draw/glyphs.h"
 #include "editor/cells.h"
+#include "editor/layout.h"
 
 namespace saturate {
 
@@ -46,6 +47,13 @@ constexpr motion::ui::RectF cutLamp(int k) noexcept {
 
 // One knob cell for parameter `id` (0..17; other ids draw nothing).
 void knob(Scene& scene, int id);
+
+// Where a knob cell's ink can fall: a unit inside its cell (its drag face is the outermost), so
+// repainting a neighbouring cell does not draw the knob again.
+constexpr motion::ui::RectF knobInk(int id) noexcept {
+    const motion::ui::RectF cell = bounds(id);
+    return {cell.x + 1, cell.y + 1, cell.width - 2, cell.height - 2};
+}
 
 // The cut target selector and the cut frequency dial of the current target.
 void filterKnob(Scene& scene);

@@ -91,7 +91,7 @@ void knobRow(Scene& scene) {
         const float x = 216.0f * static_cast<float>(column);
         if (column > 0) g.drawLine(divider, {x, 292}, {x, 402});
         const int id = column == 1 ? mixParam(scene.state.scope) : column;
-        if (shown(scene, bounds(id))) knob(scene, id);
+        if (shown(scene, knobInk(id))) knob(scene, id);
     }
 }
 
@@ -115,7 +115,7 @@ void panelContents(Scene& scene) {
     g.drawLine(divider, {216, 193}, {216, 292});
     g.drawLine(divider, {432, 193}, {432, 292});
     for (const int id : {tone, lowGuard})
-        if (shown(scene, bounds(id))) knob(scene, id);
+        if (shown(scene, knobInk(id))) knob(scene, id);
 
     const bool on = scene.values[compensate] >= 0.5;
     fillCell(g, bounds(compensate), palette::background, true, on, focusShown(state, compensate),

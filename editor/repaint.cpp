@@ -85,10 +85,13 @@ RepaintPlan planRepaint(const EditorState& painted, const FrameState& paintedFra
     if (running(state.advancedTime, toggleSpan) || running(state.powerTime, toggleSpan) ||
         running(state.hoverTime, toggleSpan) || running(state.viewTime, tabFlashSpan))
         return plan;
-    // The Signal view's envelopes and message stay inside the plot, above the caption row; the
-    // Curve view's caption and glow need the whole display.
+    // The Signal view's bars, lines and message stay within x 14..634 (the plot's 17..631 and half a
+    // bar) and a unit around the plot's height, clear of the tabs and the captions; the Curve view's
+    // caption and glow need the whole display.
     const DisplayGeometry geometry = displayGeometry(advancedOpenness(state, now));
-    const RectF display = state.signalView ? RectF{0, 89, 648, geometry.captionY - 89} : geometry.area;
+    const RectF display =
+        state.signalView ? RectF{14, geometry.plotTop - 1, 620, geometry.plotBottom - geometry.plotTop + 2}
+                         : geometry.area;
     bool displayChanged = paintedFrame.activity != next.activity || paintedFrame.route != next.route ||
                           paintedFrame.fresh != next.fresh || painted.pulseTime != state.pulseTime ||
                           running(state.pulseTime, pulseSpan);
@@ -101,9 +104,12 @@ RepaintPlan planRepaint(const EditorState& painted, const FrameState& paintedFra
     }
     if (displayChanged) plan.areas.push_back(display);
 
-    if (state.animate && clockMoved) {
+    // Lit faces drift with the slow clock; a dragged cell also flashes with the clock itself.
+    if (animationPhase(painted, paintedNow) != animationPhase(state, now)) {
         if (headerLit(state) || menuOpen(state)) return plan;
         litCells(state, next.params, plan.areas);
+    } else if (state.dragParam >= 0 && running(state.dragTime, dragFlashSpan)) {
+        plan.areas.push_back(dialArea(state.dragParam));
     }
     plan.whole = false;
     return plan;
