@@ -283,6 +283,7 @@ private:
     bool hasFocus = false;
     bool relaying = false;  // the parent got a Space press and is owed its release
     bool gone = false;      // destroyed from outside, with its parent
+    bool mapped = true;     // mapped at creation; a host may unmap it (XEMBED)
     // The last left press, to tell a double click: its time and place.
     Time lastPress = 0;
     int lastPressX = 0, lastPressY = 0;
@@ -376,13 +377,9 @@ void X11Window::invalidate() {
     XFlush(dpy());
 }
 
-bool X11Window::visible() const {
-    if (gone) return false;
-    ErrorTrap trap(dpy());
-    XWindowAttributes attributes{};
-    return XGetWindowAttributes(dpy(), window, &attributes) && !trap.failed() &&
-           attributes.map_state == IsViewable;
-}
+// Known from the event stream, without a round trip to the server on every tick. A window mapped
+// under a hidden ancestor counts as visible: it gets no Expose, so it paints nothing anyway.
+bool X11Window::visible() const { return !gone && mapped; }
 
 void X11Window::releaseRelayedKeys() {
     if (gone) return;
@@ -410,7 +407,7 @@ void X11Window::readable(int) {
     drain();
 }
 
-// Round trips (visible, resize) may leave events queued inside Xlib where the descriptor no longer
+// Round trips (a resize) may leave events queued inside Xlib where the descriptor no longer
 // shows them, so every tick also empties the queue.
 void X11Window::timer() {
     ErrorTrap trap(dpy());
@@ -434,6 +431,10 @@ void X11Window::handle(XEvent& event) {
     switch (event.type) {
     case Expose:
         exposedAreas.push_back({event.xexpose.x, event.xexpose.y, event.xexpose.width, event.xexpose.height});
+        break;
+    case MapNotify:
+    case UnmapNotify:
+        mapped = event.type == MapNotify;
         break;
     case ConfigureNotify:
         width = event.xconfigure.width;
