@@ -4,6 +4,7 @@
 // Skipped without an X server ($DISPLAY; CI starts Xvfb), except the case that needs none.
 #include <sndfile.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -115,6 +116,29 @@ TEST_F(SnapshotTest, AudioPlayedThroughThePluginReachesTheSignalDisplay) {
     ASSERT_EQ(silent.width(), 648);
     ASSERT_EQ(playing.width(), 648);
     EXPECT_GT(differing(silent, playing, signalDisplay), 2000);
+}
+
+// --play keeps the audio going, its last seconds over and over, for as long as asked; it needs the
+// audio and a whole number of seconds from 1 to 600.
+TEST_F(SnapshotTest, PlayKeepsTheAudioGoingForItsSecondsAndNeedsAudio) {
+    writeAudio(path("input.wav"), testSignal(2, 48000, 1.0, SF_FORMAT_WAV | SF_FORMAT_FLOAT));
+    const auto started = std::chrono::steady_clock::now();
+    const Bitmap playing = snapshot("playing.png", {"--audio", path("input.wav").string(), "--play", "3"});
+    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::seconds(3));
+    ASSERT_EQ(playing.width(), 648);
+    EXPECT_GT(differing(snapshot("silent.png"), playing, signalDisplay), 2000);
+    for (const std::vector<std::string>& options :
+         {std::vector<std::string>{"--play", "3"}, {"--audio", path("input.wav").string(), "--play", "0"},
+          {"--audio", path("input.wav").string(), "--play", "601"},
+          {"--audio", path("input.wav").string(), "--play", "2.5"}}) {
+        std::vector<std::string> arguments{"snapshot", path("refused.png").string()};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        const Result refused = run(arguments);
+        EXPECT_EQ(refused.exitCode, 2) << options.back();
+        EXPECT_NE(refused.err.find("--play"), std::string::npos) << refused.err;
+        EXPECT_FALSE(fs::exists(path("refused.png")));
+    }
+    EXPECT_TRUE(temporaryFiles().empty());
 }
 
 // The clicks reach the editor through its window: the Curve tab changes only the display, the

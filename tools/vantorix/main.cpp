@@ -72,6 +72,8 @@ snapshot options:
                        (default 1): the picture is F times the width and height, e.g. --scale 2
   --audio FILE         played through the plug-in while the editor runs, so the meters and the
                        display show it
+  --play SECONDS       how long the audio plays before the picture, 1 to 600 (default: the
+                       file's last 2 seconds, once); its last 2 seconds repeat
   --view signal|curve  the display's view, chosen with its tab (default signal)
   --advanced           the Advanced panel opened with its button
 
@@ -94,6 +96,7 @@ struct Arguments {
     std::vector<std::string> sets;
     int block = 512;
     int width = snapshotDefaultWidth;
+    int play = 0;  // seconds; 0: the played part once
     double scale = 1.0;
     bool wide = false, keepLatency = false, help = false;
     bool curveView = false, advanced = false;
@@ -171,6 +174,8 @@ Arguments parse(int argc, char** argv) {
             args.scale = *scale;
         } else if (arg == "--audio") {
             args.audio = fs::path(value());
+        } else if (arg == "--play") {
+            args.play = wholeNumber("--play", value(), 1, 600);
         } else if (arg == "--view") {
             const std::string view = value();
             if (view != "signal" && view != "curve")
@@ -329,8 +334,10 @@ int snapshot(const Arguments& args) {
         usageError("snapshot needs the picture's file: vantorix snapshot OUT.png [options]");
     const auto preset = chosenPreset(args);
     checkSets(args);
-    const SnapshotRequest request{args.positional[0], pluginOf(args), args.width, args.audio,
-                                  args.curveView,     args.advanced,  args.scale};
+    if (args.play > 0 && !args.audio) usageError("--play needs --audio FILE, the audio to play");
+    SnapshotRequest request{args.positional[0], pluginOf(args), args.width, args.audio,
+                            args.curveView,     args.advanced,  args.scale};
+    request.play = std::chrono::seconds(args.play);
     cli::snapshot(request, [&](PluginHost& host) { applySettings(host, preset, args); });
     return 0;
 }

@@ -3,6 +3,7 @@
 // asks, run until it has painted, and its window's pixels are written as a PNG file.
 #pragma once
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -43,6 +44,7 @@ struct SnapshotRequest {
     bool curveView = false;                      // the Curve tab clicked
     bool advanced = false;                       // the Advanced button clicked
     double scale = 1.0;                          // the content scale, handed over before it opens
+    std::chrono::seconds play{0};                // how long the audio plays; 0: its played part once
 };
 
 // Loads the plug-in, lets `configure` set it up (preset and values), opens the editor and writes
