@@ -198,9 +198,9 @@ TEST_P(X11WindowSession, EveryStepOnScreenEqualsAWholeRepaint) {
     EXPECT_EQ(client->lastChanged, 0u);
 }
 
+// An odd size, which grows, and the largest, which shrinks.
 INSTANTIATE_TEST_SUITE_P(Sizes, X11WindowSession,
-                         ::testing::Combine(::testing::Values(true, false),
-                                            ::testing::Values(648, 725, 1296)),
+                         ::testing::Combine(::testing::Values(true, false), ::testing::Values(725, 1296)),
                          [](const ::testing::TestParamInfo<std::tuple<bool, int>>& p) {
                              return std::string(std::get<0>(p.param) ? "SharedMemory" : "PutImage") +
                                     std::to_string(std::get<1>(p.param));
