@@ -8,6 +8,7 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -71,6 +72,7 @@ Bitmap RepaintSession::wholeRepaint() const {
     EditorState copy = painted;  // painting writes the display's detector
     Bitmap whole(copy.width, copy.height);
     const auto graphics = graphicsFor(whole);
+    EXPECT_TRUE(graphics) << "no graphics for a frame of " << copy.width << " x " << copy.height;
     if (graphics) paintFrame(*graphics, copy, *controller, pictures, paintedNow);
     return whole;
 }
@@ -170,6 +172,13 @@ std::string differences(const Bitmap& expected, const Bitmap& shown, std::uint32
         << firstY << ") " << std::hex << (expected.pixel(firstX, firstY) & mask) << " shown as "
         << (shown.pixel(firstX, firstY) & mask);
     return out.str();
+}
+
+int sampledColours(const Bitmap& frame) {
+    std::set<std::uint32_t> colours;
+    for (int y = 0; y < frame.height(); y += 5)
+        for (int x = 0; x < frame.width(); x += 5) colours.insert(frame.pixel(x, y));
+    return static_cast<int>(colours.size());
 }
 
 }  // namespace saturate::test

@@ -94,4 +94,7 @@ private:
 std::string differences(const motion::ui::Bitmap& expected, const motion::ui::Bitmap& shown,
                         std::uint32_t mask = 0xFFFFFFFFu);
 
+// How many distinct colours a grid of the frame's pixels has: many for a drawn frame, one for a fill.
+int sampledColours(const motion::ui::Bitmap& frame);
+
 }  // namespace saturate::test

@@ -148,9 +148,11 @@ protected:
         window->invalidate();
         ASSERT_TRUE(loop.runUntil([&] { return client->updates > before; })) << what << ": no paint";
         ASSERT_TRUE(window->visible()) << what;
-        const std::string differing = differences(session->wholeRepaint(), screen(), 0xFFFFFFu);
+        const Bitmap shown = screen();
+        EXPECT_GT(sampledColours(shown), 20) << what << ": a drawn frame, not a flat fill";
+        const std::string differing = differences(session->wholeRepaint(), shown, 0xFFFFFFu);
         EXPECT_TRUE(differing.empty()) << what << ": " << differing;
-        ++shown;
+        ++steps;
     }
 
     // What the server shows of the editor's window, as 0x00RRGGBB words; empty when the window does
@@ -186,12 +188,12 @@ protected:
     std::optional<SessionClient> client;
     TestLoop loop;
     std::unique_ptr<platform::EditorWindow> window;
-    int shown = 0;
+    int steps = 0;
 };
 
 TEST_P(X11WindowSession, EveryStepOnScreenEqualsAWholeRepaint) {
     session->run(*this, RepaintSession::resizedWidth(std::get<1>(GetParam())));
-    EXPECT_GT(shown, 20);
+    EXPECT_GT(steps, 20);
 
     // Nothing changed: a paint sends nothing new, and the screen still shows the frame.
     show("idle");

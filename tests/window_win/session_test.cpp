@@ -75,10 +75,11 @@ protected:
         const saturate::EditorState& state = session->state();
         ASSERT_EQ(area.right, state.width) << what;
         ASSERT_EQ(area.bottom, state.height) << what;
-        const std::string differing =
-            saturate::test::differences(session->wholeRepaint(), capture(child, true), 0xFFFFFFu);
+        const Bitmap shown = capture(child, true);
+        EXPECT_GT(saturate::test::sampledColours(shown), 20) << what << ": a drawn frame, not a flat fill";
+        const std::string differing = saturate::test::differences(session->wholeRepaint(), shown, 0xFFFFFFu);
         EXPECT_TRUE(differing.empty()) << what << ": " << differing;
-        ++shown;
+        ++steps;
     }
 
     motion::ui::DrawingLibrary library;
@@ -87,12 +88,12 @@ protected:
     std::optional<SessionClient> client;
     std::unique_ptr<EditorWindow> window;
     HWND child = nullptr;
-    int shown = 0;
+    int steps = 0;
 };
 
 TEST_P(Win32WindowSession, EveryStepOnScreenEqualsAWholeRepaint) {
     session->run(*this, RepaintSession::resizedWidth(GetParam()));
-    EXPECT_GT(shown, 20);
+    EXPECT_GT(steps, 20);
 
     // Nothing changed: a paint sends nothing new, and the screen still shows the frame.
     show("idle");
