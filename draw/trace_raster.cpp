@@ -78,13 +78,17 @@ struct Near {
     float ex, ey, dx, dy, inverse;
 };
 
+inline std::uint32_t& pixelAt(const PixelTarget& t, int c, int r) noexcept {
+    return t.pixels[static_cast<std::size_t>(r) * static_cast<std::size_t>(t.width) +
+                    static_cast<std::size_t>(c)];
+}
+
 // Blends a line's ink over the pixel at (c, r), whose centre lies sqrt(distance2) from the line.
 inline void blendAt(const PixelTarget& t, int c, int r, std::uint32_t ink, float distance2, float reach,
                     float most) noexcept {
     if (!(distance2 < reach * reach)) return;
     const float cover = std::clamp(reach - std::sqrt(distance2), 0.0f, most);
-    std::uint32_t& pixel = t.pixels[static_cast<std::size_t>(r) * static_cast<std::size_t>(t.width) +
-                                    static_cast<std::size_t>(c)];
+    std::uint32_t& pixel = pixelAt(t, c, r);
     pixel = over(scaled(ink, static_cast<std::uint32_t>(cover * 255.0f + 0.5f)), pixel);
 }
 
@@ -105,10 +109,12 @@ bool pixelTarget(PixelTarget& target, std::uint32_t* pixels, int width, int heig
     target.offsetX = transform.dx;
     target.offsetY = transform.dy;
     if (!pixels || width <= 0 || height <= 0) return true;
-    // Whole pixels inside the clip, so nothing is drawn where a shape of the backend would not be.
+    // Whole pixels inside the clip, so nothing is drawn where a shape of the backend would not be;
+    // an edge within a thousandth of a pixel boundary is on it (a clip set on whole pixels comes
+    // back through the transform a little off).
     const auto inside = [](double low, double high, int size, int& from, int& to) {
-        from = static_cast<int>(std::clamp(std::ceil(low), 0.0, static_cast<double>(size)));
-        to = static_cast<int>(std::clamp(std::floor(high), 0.0, static_cast<double>(size)));
+        from = static_cast<int>(std::clamp(std::ceil(low - 1e-3), 0.0, static_cast<double>(size)));
+        to = static_cast<int>(std::clamp(std::floor(high + 1e-3), 0.0, static_cast<double>(size)));
     };
     int left = 0, right = 0, top = 0, bottom = 0;
     inside(worldClip.x * target.scaleX + target.offsetX, worldClip.right() * target.scaleX + target.offsetX,
@@ -164,6 +170,8 @@ bool rasterLine(const PixelTarget& t, std::span<const PointF> points, Argb colou
     const double most = std::min(w, 1.0);                     // a thin line covers at most its width
     const std::uint32_t ink = premultiplied(colour);
     const auto edge = static_cast<float>(reach), thinnest = static_cast<float>(most);
+    const float core = (edge - thinnest) * (edge - thinnest);  // nearer than this: covered at most
+    const std::uint32_t solid = scaled(ink, static_cast<std::uint32_t>(thinnest * 255.0f + 0.5f));
     const auto X = [&](std::size_t i) { return points[i].x * t.scaleX + t.offsetX; };
     const auto Y = [&](std::size_t i) { return points[i].y * t.scaleY + t.offsetY; };
     const auto segment = [&](std::size_t k) {
@@ -223,7 +231,10 @@ bool rasterLine(const PixelTarget& t, std::span<const PointF> points, Argb colou
                 const float fx = g.ex - s * g.dx, fy = ey - s * g.dy;
                 nearest = std::min(nearest, fx * fx + fy * fy);
             }
-            blendAt(t, c, r, ink, nearest, edge, thinnest);
+            if (nearest <= core)  // wholly covered: no root to take
+                pixelAt(t, c, r) = over(solid, pixelAt(t, c, r));
+            else
+                blendAt(t, c, r, ink, nearest, edge, thinnest);
         }
     }
     return true;
