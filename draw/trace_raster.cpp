@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 
 #if defined(__SSE2__)
@@ -125,10 +126,120 @@ bool pixelTarget(PixelTarget& target, std::uint32_t* pixels, int width, int heig
     return true;
 }
 
+namespace {
+
+// A bar in pixels: the columns and rows it touches, how much of its first and last column and of
+// its top and bottom row it covers, and its premultiplied colour.
+struct BarPixels {
+    int c0, c1, r0, r1;
+    double firstX, lastX, topY, bottomY;
+    std::uint32_t colour;
+};
+
+// One row of bars, blended as it is walked from left to right. Pixels wholly covered by bars of one
+// colour are gathered into runs; a pixel two bars of one colour share (their common edge) is blended
+// once with the sum of their parts, since bars side by side never overlap.
+class RowOfBars {
+public:
+    explicit RowOfBars(std::uint32_t* pixels) : row(pixels) {}
+    ~RowOfBars() { finish(); }
+    RowOfBars(const RowOfBars&) = delete;
+    RowOfBars& operator=(const RowOfBars&) = delete;
+
+    void pixel(int x, double cover, std::uint32_t colour) noexcept {
+        if (x >= runFrom && x < runTo) flushRun();  // overlapping bars: blended in their order
+        if (edgeAt == x && edgeColour == colour) {
+            cover += edgeCover;
+            edgeAt = -1;
+        }
+        flushEdge();
+        if (cover >= whole) return run(x, x + 1, colour);
+        edgeAt = x;
+        edgeCover = cover;
+        edgeColour = colour;
+    }
+
+    void run(int from, int to, std::uint32_t colour) noexcept {
+        if (to <= from) return;
+        if (edgeAt >= from && edgeAt < to) flushEdge();
+        if (runTo == from && runColour == colour && runTo > runFrom) {
+            runTo = to;
+            return;
+        }
+        flushRun();
+        runFrom = from;
+        runTo = to;
+        runColour = colour;
+    }
+
+    // Pixels covered in part: blended at once, after whatever is pending on them.
+    void partialRun(int from, int to, std::uint32_t colour, double cover) noexcept {
+        if (to <= from) return;
+        if (edgeAt >= from && edgeAt < to) flushEdge();
+        if (from < runTo && runFrom < to) flushRun();
+        blendRun(row + from, to - from, scaled(colour, coverage8(cover)));
+    }
+
+    void finish() noexcept {
+        flushEdge();
+        flushRun();
+    }
+
+private:
+    static constexpr double whole = 1.0 - 1e-4;  // the parts of one pixel, summed, up to rounding
+
+    void flushEdge() noexcept {
+        if (edgeAt < 0) return;
+        row[edgeAt] = over(scaled(edgeColour, coverage8(std::min(edgeCover, 1.0))), row[edgeAt]);
+        edgeAt = -1;
+    }
+    void flushRun() noexcept {
+        if (runTo > runFrom) blendRun(row + runFrom, runTo - runFrom, runColour);
+        runFrom = runTo = 0;
+    }
+
+    std::uint32_t* row;
+    int runFrom = 0, runTo = 0;
+    std::uint32_t runColour = 0;
+    int edgeAt = -1;
+    double edgeCover = 0.0;
+    std::uint32_t edgeColour = 0;
+};
+
+// The bars, by rows: each row walks the bars that cross it in their order.
+void rowsOfBars(const PixelTarget& t, std::span<const BarPixels> bars) noexcept {
+    int top = INT_MAX, bottom = INT_MIN;
+    for (const BarPixels& b : bars) {
+        top = std::min(top, b.r0);
+        bottom = std::max(bottom, b.r1);
+    }
+    for (int r = top; r < bottom; ++r) {
+        RowOfBars row(t.pixels + static_cast<std::size_t>(r) * static_cast<std::size_t>(t.width));
+        for (const BarPixels& b : bars) {
+            if (r < b.r0 || r >= b.r1) continue;
+            const double y = r == b.r0 ? b.topY : r == b.r1 - 1 ? b.bottomY : 1.0;
+            if (b.c1 - 1 == b.c0) {
+                row.pixel(b.c0, b.firstX * y, b.colour);
+                continue;
+            }
+            row.pixel(b.c0, b.firstX * y, b.colour);
+            if (y == 1.0)
+                row.run(b.c0 + 1, b.c1 - 1, b.colour);
+            else
+                row.partialRun(b.c0 + 1, b.c1 - 1, b.colour, y);
+            row.pixel(b.c1 - 1, b.lastX * y, b.colour);
+        }
+    }
+}
+
+}  // namespace
+
 void rasterBars(const PixelTarget& t, std::span<const Bar> bars, float width) noexcept {
     if (t.clip.empty() || !(width > 0.0f) || !std::isfinite(width)) return;
     const double half = width / 2.0;
     const int clipRight = t.clip.x + t.clip.width, clipBottom = t.clip.y + t.clip.height;
+    std::array<BarPixels, 128> chunk;  // bars are taken in chunks, in order, without allocating
+    std::size_t count = 0;
     for (const Bar& bar : bars) {
         if (!std::isfinite(bar.x) || !std::isfinite(bar.top) || !std::isfinite(bar.bottom)) continue;
         const double left = (bar.x - half) * t.scaleX + t.offsetX,
@@ -140,24 +251,21 @@ void rasterBars(const PixelTarget& t, std::span<const Bar> bars, float width) no
         const int r0 = std::max(t.clip.y, static_cast<int>(std::floor(top)));
         const int r1 = std::min(clipBottom, static_cast<int>(std::ceil(bottom)));
         if (c1 <= c0 || r1 <= r0) continue;
-        const std::uint32_t colour = premultiplied(bar.colour);
-        const double firstX = overlap(c0, left, right), lastX = overlap(c1 - 1, left, right);
-        // A row covered along its whole height blends the same three colours: the edges and the inside.
-        const std::uint32_t full[3] = {scaled(colour, coverage8(firstX)), colour,
-                                       scaled(colour, coverage8(lastX))};
-        for (int r = r0; r < r1; ++r) {
-            std::uint32_t* row = t.pixels + static_cast<std::size_t>(r) * static_cast<std::size_t>(t.width);
-            const double y = overlap(r, top, bottom);
-            if (c1 - 1 == c0) {
-                row[c0] = over(scaled(colour, coverage8(firstX * y)), row[c0]);
-                continue;
-            }
-            const bool whole = y == 1.0;
-            row[c0] = over(whole ? full[0] : scaled(colour, coverage8(firstX * y)), row[c0]);
-            blendRun(row + c0 + 1, c1 - c0 - 2, whole ? full[1] : scaled(colour, coverage8(y)));
-            row[c1 - 1] = over(whole ? full[2] : scaled(colour, coverage8(lastX * y)), row[c1 - 1]);
+        chunk[count++] = {c0,
+                          c1,
+                          r0,
+                          r1,
+                          overlap(c0, left, right),
+                          overlap(c1 - 1, left, right),
+                          overlap(r0, top, bottom),
+                          overlap(r1 - 1, top, bottom),
+                          premultiplied(bar.colour)};
+        if (count == chunk.size()) {
+            rowsOfBars(t, chunk);
+            count = 0;
         }
     }
+    rowsOfBars(t, std::span(chunk).first(count));
 }
 
 bool rasterLine(const PixelTarget& t, std::span<const PointF> points, Argb colour, float width) noexcept {

@@ -79,6 +79,26 @@ TEST(TraceRaster, ATranslucentBarBlendsOverWhatIsThere) {
     EXPECT_EQ(canvas.at(1, 1), 0xFF80007Fu);
 }
 
+// Bars side by side never overlap: a pixel two bars of one colour share is blended once with the
+// sum of their parts, so a translucent row of bars shows no lighter seams; bars that do overlap
+// are each blended, in their order.
+TEST(TraceRaster, BarsSideBySideLeaveNoSeamAndOverlappingBarsAreEachBlended) {
+    Canvas canvas(40, 10, 0xFF000000u);
+    std::vector<Bar> row;
+    for (int k = 0; k < 6; ++k)  // 5.3 wide, so the common edges fall inside pixels
+        row.push_back({4.0f + 5.3f * static_cast<float>(k), 1, 9, 0x40FFFFFFu});
+    rasterBars(canvas.target(), row, 5.3f);
+    const std::uint32_t inside = canvas.at(4, 5);
+    EXPECT_NE(inside, 0xFF000000u);
+    for (int x = 3; x < 33; ++x) EXPECT_EQ(canvas.at(x, 5), inside) << "column " << x;
+
+    Canvas layered(10, 10, 0xFF000000u);
+    const std::vector<Bar> overlapping{{5, 0, 10, 0x80FF0000u}, {5, 0, 10, 0x800000FFu}};
+    rasterBars(layered.target(), overlapping, 4);
+    // red at half, then blue at half over it: red 128 · 127/255 = 64, blue 128
+    EXPECT_EQ(layered.at(5, 5), 0xFF400080u);
+}
+
 struct LineCase {
     const char* name;
     double degrees;  // from the x axis, downwards; 90 is vertical
