@@ -184,6 +184,34 @@ void shapeSection(Graphics& g, const TypeFaces& faces, float top) {
     g.fill(PathGradientBrush{starShape, {760, top + 72}, 0xFFF8CF24, 0xFFFF2B6D, {}}, starShape);
 }
 
+// The display's live envelopes, drawn straight into the pixels: translucent bars side by side and
+// lines through jagged points, at the design size and scaled twice, over the display background.
+void traceSection(Graphics& g, const TypeFaces& faces, float top) {
+    heading(g, faces, u"Live envelopes: bars and lines rasterised directly, at 1\u00D7 and 2\u00D7", top);
+    std::array<Bar, 40> bars{};
+    std::array<PointF, 40> highs{}, lows{};
+    for (int k = 0; k < 40; ++k) {
+        const float x = 8 + 7.0f * static_cast<float>(k);
+        const float swing = 0.25f + 0.7f * std::fabs(std::sin(0.9f * static_cast<float>(k)));
+        highs[k] = {x, 60 - 40 * swing};
+        lows[k] = {x, 60 + 36 * swing};
+        bars[k] = {x, highs[k].y, lows[k].y, k > 30 ? 0x58FFBA5Bu : 0x26FFBA5Bu};
+    }
+    const auto plot = [&](RectF r, float scale) {
+        displayBackground(g, r, 0);
+        const GraphicsState state = g.save();
+        g.clip(r);
+        g.translate(r.x, r.y);
+        g.scale(scale, scale);
+        g.drawBars(bars, 7);
+        g.drawTrace(Pen{0xE8FFBA5B, 1.4f}, highs);
+        g.drawTrace(Pen{0xE8FFBA5B, 1.4f}, lows);
+        g.restore(state);
+    };
+    plot({16, top + 26, 296, 120}, 1);
+    plot({326, top + 26, 600, 240}, 2);
+}
+
 }  // namespace
 
 void drawSheet(Graphics& g, const TypeFaces& faces, std::u16string_view backend) {
@@ -197,6 +225,7 @@ void drawSheet(Graphics& g, const TypeFaces& faces, std::u16string_view backend)
     revealSection(g, faces, 600);
     cloudSection(g, faces, 750);
     shapeSection(g, faces, 904);
+    traceSection(g, faces, 1040);
 }
 
 void drawFrameFaces(Graphics& g, std::uint64_t tick) {

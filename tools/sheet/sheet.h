@@ -8,7 +8,7 @@
 namespace vantorix::sheet {
 
 inline constexpr float pageWidth = 960.0f;
-inline constexpr float pageHeight = 1030.0f;
+inline constexpr float pageHeight = 1310.0f;
 
 // Draws the page in units (the caller's transform sets the pixel scale). `backend` names the
 // library that draws, shown in the page's title.
