@@ -335,7 +335,8 @@ bool rasterLine(const PixelTarget& t, std::span<const PointF> points, Argb colou
             for (std::size_t k = 0; k < count; ++k) {
                 const Near& g = from[k];
                 const float ey = g.ey + down;
-                const float s = std::clamp((g.ex * g.dx + ey * g.dy) * g.inverse, 0.0f, 1.0f);
+                // min and max rather than a clamp: no branch to mispredict
+                const float s = std::min(std::max((g.ex * g.dx + ey * g.dy) * g.inverse, 0.0f), 1.0f);
                 const float fx = g.ex - s * g.dx, fy = ey - s * g.dy;
                 nearest = std::min(nearest, fx * fx + fy * fy);
             }
