@@ -128,7 +128,8 @@ TEST_F(SnapshotTest, PlayKeepsTheAudioGoingForItsSecondsAndNeedsAudio) {
     ASSERT_EQ(playing.width(), 648);
     EXPECT_GT(differing(snapshot("silent.png"), playing, signalDisplay), 2000);
     for (const std::vector<std::string>& options :
-         {std::vector<std::string>{"--play", "3"}, {"--audio", path("input.wav").string(), "--play", "0"},
+         {std::vector<std::string>{"--play", "3"},
+          {"--audio", path("input.wav").string(), "--play", "0"},
           {"--audio", path("input.wav").string(), "--play", "601"},
           {"--audio", path("input.wav").string(), "--play", "2.5"}}) {
         std::vector<std::string> arguments{"snapshot", path("refused.png").string()};

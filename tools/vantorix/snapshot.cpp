@@ -322,7 +322,9 @@ motion::ui::Bitmap paintedPicture(PluginHost& host, const ParentWindow& parent,
     // The Curve tab and the Advanced button, at their centres.
     if (request.curveView) click(parent, editor, width, height, 115.5, 70);
     if (request.advanced) click(parent, editor, width, height, 524.5, 423);
-    const Clock::duration playing = request.play.count() > 0 ? request.play : player ? player->length() : settleTime;
+    const Clock::duration playing = request.play.count() > 0 ? request.play
+                                    : player                 ? player->length()
+                                                             : settleTime;
     runFor(*frame, player, std::max<Clock::duration>(playing, settleTime));
 
     // A whole repaint, asked for from outside: both this connection and the editor's see the Expose.
