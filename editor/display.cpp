@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace saturate {
@@ -169,17 +170,37 @@ void curveView(Scene& scene, const DisplayGeometry& d, const MeterReading& readi
     const double swing = std::min(static_cast<double>(reading.input), curveRange);
     const double ring = swing * p;
     constexpr double step = 2.0 * curveRange / curveSegments;
-    for (int k = 1; k <= curveSegments; ++k) {
-        const double x1 = k * step - curveRange, x0 = x1 - step;
-        const PointF a = plot.at(x0), b = plot.at(x1);
-        const double middle = std::fabs((x0 + x1) / 2.0);
-        const bool inside = swing > 0.001 && swing > middle;
-        if (inside) {
-            const Glow glow = segmentGlow(middle, ring, p, reading.difference);
-            g.drawLine(Pen{alpha(colour, glow.alpha), glow.width}, a, b);
+    std::array<PointF, curveSegments + 1> points;
+    for (int k = 0; k <= curveSegments; ++k)
+        points[static_cast<std::size_t>(k)] = plot.at(k * step - curveRange);
+    const auto middle = [&](int k) { return std::fabs((k - 0.5) * step - curveRange); };
+    const auto inside = [&](int k) { return swing > 0.001 && swing > middle(k); };
+    // Segment k runs from point k - 1 to point k; consecutive segments with one pen are one line.
+    const auto runs = [&](auto penOf) {
+        int from = 1;
+        std::optional<Pen> pen = penOf(1);
+        for (int k = 2; k <= curveSegments + 1; ++k) {
+            const std::optional<Pen> next = k <= curveSegments ? penOf(k) : std::nullopt;
+            const bool same = pen && next && next->colour == pen->colour && next->width == pen->width;
+            if (same) continue;
+            if (pen)
+                g.drawTrace(*pen, std::span(points).subspan(static_cast<std::size_t>(from - 1),
+                                                            static_cast<std::size_t>(k - from + 1)));
+            from = k;
+            pen = next;
         }
-        g.drawLine(inside ? Pen{alpha(colour, 0xEF), 1.85f} : Pen{alpha(colour, 0x7E), 1.4f}, a, b);
-    }
+    };
+    // The glow under the lit part, a stroke a segment (its pen changes from one to the next while
+    // a pulse runs), then the curve over it.
+    for (int k = 1; k <= curveSegments; ++k)
+        if (inside(k)) {
+            const Glow glow = segmentGlow(middle(k), ring, p, reading.difference);
+            g.drawLine(Pen{alpha(colour, glow.alpha), glow.width}, points[static_cast<std::size_t>(k - 1)],
+                       points[static_cast<std::size_t>(k)]);
+        }
+    runs([&](int k) -> std::optional<Pen> {
+        return inside(k) ? Pen{alpha(colour, 0xEF), 1.85f} : Pen{alpha(colour, 0x7E), 1.4f};
+    });
     if (swing > 0.001)
         for (const double x : {-swing, swing}) {
             const PointF c = plot.at(x);

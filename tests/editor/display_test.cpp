@@ -225,9 +225,18 @@ TEST(CurveView, TheInputSwingLightsTheCurveAndPlacesTheMarkers) {
         EXPECT_NEAR(markers[0].x + 3.5f, curveX(-c.swing), 1e-3) << c.input;
         EXPECT_NEAR(markers[1].x + 3.5f, curveX(c.swing), 1e-3) << c.input;
         int bright = 0, inside = 0;
-        for (const LineStroke& l : lines(g)) bright += l.pen.width == 1.85f;
+        for (const LineStroke& l : segments(g)) bright += l.pen.width == 1.85f;
         for (int k = 1; k <= 128; ++k) inside += std::fabs((k - 0.5) * 2.7 / 128 - 1.35) < c.swing;
         EXPECT_EQ(bright, inside) << c.input;
+        // One line through the lit part, one on each side outside it.
+        int litLines = 0, dimLines = 0;
+        for (const Record& r : g->calls())
+            if (const auto* stroke = std::get_if<recorded::Stroke>(&r.call)) {
+                litLines += stroke->pen.width == 1.85f;
+                dimLines += stroke->pen.width == 1.4f && stroke->pen.colour >> 24 == 0x7E;
+            }
+        EXPECT_EQ(litLines, 1) << c.input;
+        EXPECT_EQ(dimLines, c.swing < 1.35 ? 2 : 0) << c.input;
     }
 }
 
@@ -238,7 +247,7 @@ TEST(CurveView, ARouteWithBypassGreysTheCurveWhateverTheEditorSays) {
     const Recording g = drawGraph(parts);
     EXPECT_TRUE(findText(g, u"PROCESSOR BYPASSED / DRY AUDIO"));
     int bright = 0;
-    for (const LineStroke& l : lines(g))
+    for (const LineStroke& l : segments(g))
         if (l.pen.width == 1.85f) bright += l.pen.colour == 0xEFACB6BCu ? 1 : 1000;
     EXPECT_EQ(bright, 28) << "every segment inside the swing of 0.3, all grey";
 }
@@ -254,7 +263,7 @@ TEST(CurveView, ADriveEditNotYetAtTheProcessorDrawsTheProcessorsCurve) {
     ParamSet running = parts.values;
     running[drive] = static_cast<double>(routeDrive) / 65535.0;
     const DisplayGeometry d = displayGeometry(0);
-    const auto curve = lines(g);
+    const auto curve = segments(g);
     const auto last =
         std::find_if(curve.rbegin(), curve.rend(), [](const LineStroke& l) { return l.pen.width == 1.4f; });
     ASSERT_NE(last, curve.rend());

@@ -120,6 +120,16 @@ std::vector<LineStroke> lines(const RecordingGraphics& g) {
     return found;
 }
 
+std::vector<LineStroke> segments(const RecordingGraphics& g) {
+    std::vector<LineStroke> found;
+    for (const Record& r : g.calls())
+        if (const auto* s = std::get_if<recorded::Stroke>(&r.call))
+            if (const auto* l = onlyOp<path_op::Lines>(s->path))
+                for (std::size_t k = 1; k < l->points.size(); ++k)
+                    found.push_back({l->points[k - 1], l->points[k], s->pen});
+    return found;
+}
+
 std::vector<std::vector<PointF>> polylines(const RecordingGraphics& g) {
     std::vector<std::vector<PointF>> found;
     for (const Record& r : g.calls())

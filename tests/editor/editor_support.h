@@ -107,6 +107,9 @@ struct LineStroke {
 };
 std::vector<LineStroke> lines(const RecordingGraphics& g);
 
+// Every straight piece of every stroke whose path is one line or polyline, with its pen.
+std::vector<LineStroke> segments(const RecordingGraphics& g);
+
 // Strokes whose path is one polyline of more than two points.
 std::vector<std::vector<motion::ui::PointF>> polylines(const RecordingGraphics& g);
 
