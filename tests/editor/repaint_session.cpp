@@ -100,6 +100,23 @@ void RepaintSession::run(SessionScreen& screen, int resizeTo) {
     meterTick();
     screen.show("drag ended");
 
+    // The Curve view: its tab flashing, meter data lighting the curve, a value redrawing it; back.
+    input.press(115, 70, false);
+    EXPECT_FALSE(current.signalView) << "the Curve tab takes the press";
+    wait(100);
+    screen.show("Curve tab flashing");
+    wait(400);
+    meterTick();
+    screen.show("meter data in the Curve view");
+    meterTick();
+    setValues(*controller, {{drive, 0.7}});
+    screen.show("Drive changed in the Curve view");
+    input.press(38, 70, false);
+    EXPECT_TRUE(current.signalView) << "the Signal tab takes the press";
+    wait(500);
+    meterTick();
+    screen.show("back to the Signal view");
+
     // Advanced opens, and closes again half way.
     input.press(524, 423, false);
     wait(200);
