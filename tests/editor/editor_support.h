@@ -132,11 +132,11 @@ struct RoundedShape {
 };
 std::vector<RoundedShape> roundedShapes(const RecordingGraphics& g);
 
-// An input host that answers nothing: a window that is open at tick 1000 and offers no menu,
-// resize or dialog.
+// An input host that answers nothing: a window that is open at the tick its clock says (1000
+// unless a test moves it) and offers no menu, resize or dialog.
 class QuietHost final : public InputHost {
 public:
-    std::uint64_t now() const override { return 1000; }
+    std::uint64_t now() const override { return clock; }
     bool windowOpen() const override { return true; }
     void invalidate() override {}
     void releasePointer() override {}
@@ -144,6 +144,7 @@ public:
     bool beginResize(int, int) override { return false; }
     bool hostMenu(int, int, int) override { return false; }
     void userPreset(bool) override {}
+    std::uint64_t clock = 1000;
 };
 
 // A user preset library in a new temporary folder named by LOCALAPPDATA, which every platform asks

@@ -35,6 +35,7 @@ RepaintSession::RepaintSession(int width) : pictures(loadFramePictures()) {
     current.height = heightForWidth(width);
     current.windowFocused = true;
     current.hostFrame = true;
+    host.clock = 0;  // the session's clock starts with the first meter data
 }
 
 int RepaintSession::heightForWidth(int width) noexcept {

@@ -58,19 +58,6 @@ public:
     std::uint64_t now() const noexcept { return host.clock; }
 
 private:
-    class ClockHost final : public InputHost {
-    public:
-        std::uint64_t now() const override { return clock; }
-        bool windowOpen() const override { return true; }
-        void invalidate() override {}
-        void releasePointer() override {}
-        void focusWindow() override {}
-        bool beginResize(int, int) override { return false; }
-        bool hostMenu(int, int, int) override { return false; }
-        void userPreset(bool) override {}
-        std::uint64_t clock = 0;
-    };
-
     void resize(SessionScreen& screen, int width);
     // Meter data arriving now, stamped with the system's clock, which the session's follows.
     void meterTick();
@@ -80,7 +67,7 @@ private:
     FramePictures pictures;
     OwnedController controller;
     MeterFeed feed{*controller};
-    ClockHost host;
+    QuietHost host;
     EditorState current;
     Input input{current, *controller, host};
     FrameRepaint repaint;

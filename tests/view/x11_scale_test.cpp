@@ -9,6 +9,7 @@
 
 #include "params/parameters.h"
 #include "tests/host/component_handler.h"
+#include "tests/view/x11_display.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -38,10 +39,7 @@ protected:
         ViewTest::SetUp();
         if (HasFatalFailure()) return;
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X server ($DISPLAY unset)";
-        for (int attempt = 0; attempt < 100 && !display; ++attempt) {
-            display = XOpenDisplay(nullptr);
-            if (!display) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
+        display = openTestDisplay();
         ASSERT_NE(display, nullptr) << "cannot open $DISPLAY";
         savedResources = resources();
         parent = XCreateWindow(display, DefaultRootWindow(display), 0, 0, 1400, 1000, 0, CopyFromParent,

@@ -7,9 +7,11 @@
 // Skipped without an X server ($DISPLAY; CI starts Xvfb).
 // The editor's headers before Xlib, whose macros (None, Bool, Status) would otherwise rewrite them.
 #include "platform/editor_window.h"
-#include "tests/editor/repaint_session.h"
+#include "tests/editor/session_client.h"
 
 #include <gtest/gtest.h>
+
+#include "tests/view/x11_display.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -68,42 +70,13 @@ private:
     platform::LoopClient* timed = nullptr;
 };
 
-// The editor's side of the window: every update is the session's repaint of the kept frame.
-class SessionClient final : public platform::WindowClient {
-public:
-    explicit SessionClient(RepaintSession& s) : session(s) {}
-
-    void paint(Graphics&, std::uint64_t) override { ADD_FAILURE() << "the window paints its kept frame"; }
-    void update(Bitmap& frame, bool held, std::uint64_t, std::vector<PixelRect>& changed) override {
-        const std::size_t before = changed.size();
-        session.update(frame, held, changed);
-        lastChanged = changed.size() - before;
-        ++updates;
-    }
-    void tick() override {}
-    void focusChanged(bool) override {}
-    void pointerLeft() override {}
-    void captureLost() override {}
-    void destroyed() override { ADD_FAILURE() << "the window went away"; }
-
-    int updates = 0;
-    std::size_t lastChanged = 0;
-
-private:
-    RepaintSession& session;
-};
-
 class X11WindowSession : public ::testing::TestWithParam<std::tuple<bool, int>>, public SessionScreen {
 protected:
     void SetUp() override {
         if (!std::get<0>(GetParam())) setenv("VANTORIX_X11_NO_SHM", "1", 1);
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X server ($DISPLAY unset)";
         ASSERT_TRUE(library.started());
-        // A busy server refuses connections for a moment (EAGAIN); that is no reason to skip.
-        for (int attempt = 0; attempt < 100 && !display; ++attempt) {
-            display = XOpenDisplay(nullptr);
-            if (!display) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
+        display = openTestDisplay();
         ASSERT_NE(display, nullptr) << "cannot open $DISPLAY";
         XSetWindowAttributes attributes{};
         attributes.background_pixel = WhitePixel(display, DefaultScreen(display));

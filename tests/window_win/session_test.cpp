@@ -4,7 +4,7 @@
 // screen shows of it and compares it with the state painted whole from scratch at the same tick.
 // The resize goes through the window. The sizes are those the stage has room for.
 // The editor's headers before the system's, whose macros would otherwise rewrite them.
-#include "tests/editor/repaint_session.h"
+#include "tests/editor/session_client.h"
 #include "window_support.h"
 
 #include <gtest/gtest.h>
@@ -18,35 +18,8 @@ namespace windowtest {
 namespace {
 
 using motion::ui::Bitmap;
-using motion::ui::PixelRect;
 using saturate::test::RepaintSession;
-
-// The editor's side of the window: every update is the session's repaint of the kept frame.
-class SessionClient final : public WindowClient {
-public:
-    explicit SessionClient(RepaintSession& s) : session(s) {}
-
-    void paint(motion::ui::Graphics&, std::uint64_t) override {
-        ADD_FAILURE() << "the window paints its kept frame";
-    }
-    void update(Bitmap& frame, bool held, std::uint64_t, std::vector<PixelRect>& changed) override {
-        const std::size_t before = changed.size();
-        session.update(frame, held, changed);
-        lastChanged = changed.size() - before;
-        ++updates;
-    }
-    void tick() override {}
-    void focusChanged(bool) override {}
-    void pointerLeft() override {}
-    void captureLost() override {}
-    void destroyed() override { ADD_FAILURE() << "the window went away"; }
-
-    int updates = 0;
-    std::size_t lastChanged = 0;
-
-private:
-    RepaintSession& session;
-};
+using saturate::test::SessionClient;
 
 class Win32WindowSession : public ::testing::TestWithParam<int>, public saturate::test::SessionScreen {
 protected:
