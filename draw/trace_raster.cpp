@@ -61,9 +61,10 @@ double overlap(int p, double low, double high) noexcept {
     return std::clamp(std::min(high, p + 1.0) - std::max(low, static_cast<double>(p)), 0.0, 1.0);
 }
 
-// A segment in pixels: its start, its run and 1 / its squared length (0 for a point).
+// A segment in pixels: its start, its run, 1 / its squared length (0 for a point) and its slope
+// (0 when upright).
 struct Segment {
-    double x, y, dx, dy, inverse;
+    double x, y, dx, dy, inverse, slope;
 };
 
 // The squared distance from (px, py) to the segment.
@@ -91,6 +92,98 @@ inline void blendAt(const PixelTarget& t, int c, int r, std::uint32_t ink, float
     const float cover = std::clamp(reach - std::sqrt(distance2), 0.0f, most);
     std::uint32_t& pixel = pixelAt(t, c, r);
     pixel = over(scaled(ink, static_cast<std::uint32_t>(cover * 255.0f + 0.5f)), pixel);
+}
+
+// The squared distance from each row's pixel centre to the nearest of the segments.
+inline float nearestOf(std::span<const Near> near, float down) noexcept {
+    float nearest = INFINITY;
+    for (const Near& g : near) {
+        const float ey = g.ey + down;
+        // min and max rather than a clamp: no branch to mispredict
+        const float s = std::min(std::max((g.ex * g.dx + ey * g.dy) * g.inverse, 0.0f), 1.0f);
+        const float fx = g.ex - s * g.dx, fy = ey - s * g.dy;
+        nearest = std::min(nearest, fx * fx + fy * fy);
+    }
+    return nearest;
+}
+
+#if defined(__SSE2__)
+// Each 16-bit lane of x times the same lane of a (both 0..255) / 255, rounded as `scaled`.
+inline __m128i scaled16(__m128i x, __m128i a) noexcept {
+    const __m128i t = _mm_add_epi16(_mm_mullo_epi16(x, a), _mm_set1_epi16(128));
+    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+}
+
+// `over(scaled(ink, cover), pixel)` for four pixels, each at its own cover (0..255 in 32-bit lanes);
+// `ink16` holds the ink's channels in 16-bit lanes, twice.
+inline __m128i overAtCover(__m128i pixels, __m128i cover, __m128i ink16) noexcept {
+    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
+    __m128i c = _mm_packs_epi32(cover, cover);  // c0 c1 c2 c3 c0 c1 c2 c3
+    c = _mm_unpacklo_epi16(c, c);               // c0 c0 c1 c1 c2 c2 c3 c3
+    const auto two = [&](__m128i pixel16, __m128i cover16) {
+        const __m128i source = scaled16(ink16, cover16);
+        const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(source, _MM_SHUFFLE(3, 3, 3, 3)),
+                                                  _MM_SHUFFLE(3, 3, 3, 3));
+        return _mm_add_epi16(source, scaled16(pixel16, _mm_sub_epi16(full, alpha)));
+    };
+    return _mm_packus_epi16(two(_mm_unpacklo_epi8(pixels, zero), _mm_unpacklo_epi32(c, c)),
+                            two(_mm_unpackhi_epi8(pixels, zero), _mm_unpackhi_epi32(c, c)));
+}
+#endif
+
+// A line's ink down column c, rows r0..r1, from the segments that reach it (seen from row r0's
+// centre). A pixel centre within `reach` gets ink; the coverage is at most `most`.
+void column(const PixelTarget& t, int c, int r0, int r1, std::span<const Near> near, std::uint32_t ink,
+            float reach, float most) noexcept {
+    int r = r0;
+#if defined(__SSE2__)
+    // Four rows at a time: their distances, coverages and blends side by side.
+    const __m128 reachV = _mm_set1_ps(reach), mostV = _mm_set1_ps(most), zeroV = _mm_setzero_ps();
+    const __m128 rows = _mm_setr_ps(0.0f, 1.0f, 2.0f, 3.0f), reach2 = _mm_mul_ps(reachV, reachV);
+    const __m128i lanes = _mm_setr_epi32(0, 1, 2, 3);
+    const __m128i ink16 = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(ink)), _mm_setzero_si128());
+    const std::size_t stride = static_cast<std::size_t>(t.width);
+    for (; r < r1; r += 4) {
+        const int rowsHere = std::min(4, r1 - r);  // the last group may be short: its other lanes stay out
+        const __m128 down = _mm_add_ps(_mm_set1_ps(static_cast<float>(r - r0)), rows);
+        __m128 nearest = _mm_set1_ps(INFINITY);
+        for (const Near& g : near) {
+            const __m128 ex = _mm_set1_ps(g.ex), dx = _mm_set1_ps(g.dx), dy = _mm_set1_ps(g.dy);
+            const __m128 ey = _mm_add_ps(_mm_set1_ps(g.ey), down);
+            const __m128 along =
+                _mm_mul_ps(_mm_add_ps(_mm_mul_ps(ex, dx), _mm_mul_ps(ey, dy)), _mm_set1_ps(g.inverse));
+            const __m128 s = _mm_min_ps(_mm_max_ps(along, zeroV), _mm_set1_ps(1.0f));
+            const __m128 fx = _mm_sub_ps(ex, _mm_mul_ps(s, dx)), fy = _mm_sub_ps(ey, _mm_mul_ps(s, dy));
+            nearest = _mm_min_ps(nearest, _mm_add_ps(_mm_mul_ps(fx, fx), _mm_mul_ps(fy, fy)));
+        }
+        const __m128i here = _mm_cmplt_epi32(lanes, _mm_set1_epi32(rowsHere));
+        const __m128 inked = _mm_and_ps(_mm_cmplt_ps(nearest, reach2), _mm_castsi128_ps(here));
+        if (_mm_movemask_ps(inked) == 0) continue;
+        const __m128 cover = _mm_min_ps(_mm_max_ps(_mm_sub_ps(reachV, _mm_sqrt_ps(nearest)), zeroV), mostV);
+        const __m128i cover8 = _mm_and_si128(
+            _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(cover, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f))), here);
+        std::uint32_t* p = &pixelAt(t, c, r);
+        const auto at = [&](int k) -> std::uint32_t& { return p[static_cast<std::size_t>(k) * stride]; };
+        if (rowsHere == 4) {
+            const __m128i blended =
+                overAtCover(_mm_setr_epi32(static_cast<int>(at(0)), static_cast<int>(at(1)),
+                                           static_cast<int>(at(2)), static_cast<int>(at(3))),
+                            cover8, ink16);
+            at(0) = static_cast<std::uint32_t>(_mm_cvtsi128_si32(blended));
+            at(1) = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(blended, 4)));
+            at(2) = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(blended, 8)));
+            at(3) = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(blended, 12)));
+            continue;
+        }
+        alignas(16) std::array<std::uint32_t, 4> four{};
+        for (int k = 0; k < rowsHere; ++k) four[static_cast<std::size_t>(k)] = at(k);
+        const __m128i blended =
+            overAtCover(_mm_load_si128(reinterpret_cast<const __m128i*>(four.data())), cover8, ink16);
+        _mm_store_si128(reinterpret_cast<__m128i*>(four.data()), blended);
+        for (int k = 0; k < rowsHere; ++k) at(k) = four[static_cast<std::size_t>(k)];
+    }
+#endif
+    for (; r < r1; ++r) blendAt(t, c, r, ink, nearestOf(near, static_cast<float>(r - r0)), reach, most);
 }
 
 bool finite(PointF p) noexcept { return std::isfinite(p.x) && std::isfinite(p.y); }
@@ -180,6 +273,24 @@ public:
         blendRun(row + from, to - from, scaled(colour, coverage8(cover)));
     }
 
+    // A bar wholly across the row that starts on the pixel where the run of its colour ends in its
+    // edge, the two parts filling it: the run goes on through the bar, as `pixel`, `run` and `pixel`
+    // would take it, without their steps. False, changing nothing, when the bar does not join so.
+    bool join(const BarPixels& b) noexcept {
+        if (edgeAt != b.c0 || runTo != b.c0 || runTo <= runFrom || b.c1 - b.c0 < 2 ||
+            edgeColour != b.colour || runColour != b.colour || edgeCover + b.firstX < whole)
+            return false;
+        edgeAt = -1;
+        runTo = b.c1 - 1;
+        if (b.lastX >= whole) {
+            runTo = b.c1;
+            return true;
+        }
+        edgeAt = b.c1 - 1;
+        edgeCover = b.lastX;
+        return true;
+    }
+
     void finish() noexcept {
         flushEdge();
         flushRun();
@@ -218,6 +329,7 @@ void rowsOfBars(const PixelTarget& t, std::span<const BarPixels> bars) noexcept 
         for (const BarPixels& b : bars) {
             if (r < b.r0 || r >= b.r1) continue;
             const double y = r == b.r0 ? b.topY : r == b.r1 - 1 ? b.bottomY : 1.0;
+            if (y == 1.0 && row.join(b)) continue;
             if (b.c1 - 1 == b.c0) {
                 row.pixel(b.c0, b.firstX * y, b.colour);
                 continue;
@@ -278,13 +390,25 @@ bool rasterLine(const PixelTarget& t, std::span<const PointF> points, Argb colou
     const double most = std::min(w, 1.0);                     // a thin line covers at most its width
     const std::uint32_t ink = premultiplied(colour);
     const auto edge = static_cast<float>(reach), thinnest = static_cast<float>(most);
-    const float core = (edge - thinnest) * (edge - thinnest);  // nearer than this: covered at most
-    const std::uint32_t solid = scaled(ink, static_cast<std::uint32_t>(thinnest * 255.0f + 0.5f));
     const auto X = [&](std::size_t i) { return points[i].x * t.scaleX + t.offsetX; };
     const auto Y = [&](std::size_t i) { return points[i].y * t.scaleY + t.offsetY; };
-    const auto segment = [&](std::size_t k) {
+    const auto make = [&](std::size_t k) {
         const double dx = X(k + 1) - X(k), dy = Y(k + 1) - Y(k), length = dx * dx + dy * dy;
-        return Segment{X(k), Y(k), dx, dy, length > 1e-12 ? 1.0 / length : 0.0};  // shorter: a point
+        return Segment{X(k),
+                       Y(k),
+                       dx,
+                       dy,
+                       length > 1e-12 ? 1.0 / length : 0.0,  // shorter: a point
+                       dx > 0.0 ? dy / dx : 0.0};
+    };
+    // Segments are made once as the columns reach them, and kept while they are near; a column
+    // reaching further back than the ring holds makes them again.
+    std::array<Segment, 32> ring;
+    std::size_t made = 0;
+    const auto segment = [&](std::size_t k) {
+        if (k + ring.size() < made) return make(k);
+        for (; made <= k; ++made) ring[made % ring.size()] = make(made);
+        return ring[k % ring.size()];
     };
     const std::size_t segments = points.size() - 1;
 
@@ -303,8 +427,8 @@ bool rasterLine(const PixelTarget& t, std::span<const PointF> points, Argb colou
             if (end - first < near.size()) near[end - first] = g;
             const double from = std::clamp(cx - reach, g.x, g.x + g.dx),
                          to = std::clamp(cx + reach, g.x, g.x + g.dx);
-            const double ya = g.dx > 0.0 ? g.y + g.dy * (from - g.x) / g.dx : std::min(g.y, g.y + g.dy);
-            const double yb = g.dx > 0.0 ? g.y + g.dy * (to - g.x) / g.dx : std::max(g.y, g.y + g.dy);
+            const double ya = g.dx > 0.0 ? g.y + g.slope * (from - g.x) : std::min(g.y, g.y + g.dy);
+            const double yb = g.dx > 0.0 ? g.y + g.slope * (to - g.x) : std::max(g.y, g.y + g.dy);
             low = std::min({low, ya, yb});
             high = std::max({high, ya, yb});
         }
@@ -329,22 +453,7 @@ bool rasterLine(const PixelTarget& t, std::span<const PointF> points, Argb colou
             from[k] = {static_cast<float>(cx - near[k].x), static_cast<float>(r0 + 0.5 - near[k].y),
                        static_cast<float>(near[k].dx), static_cast<float>(near[k].dy),
                        static_cast<float>(near[k].inverse)};
-        for (int r = r0; r < r1; ++r) {
-            const auto down = static_cast<float>(r - r0);
-            float nearest = INFINITY;
-            for (std::size_t k = 0; k < count; ++k) {
-                const Near& g = from[k];
-                const float ey = g.ey + down;
-                // min and max rather than a clamp: no branch to mispredict
-                const float s = std::min(std::max((g.ex * g.dx + ey * g.dy) * g.inverse, 0.0f), 1.0f);
-                const float fx = g.ex - s * g.dx, fy = ey - s * g.dy;
-                nearest = std::min(nearest, fx * fx + fy * fy);
-            }
-            if (nearest <= core)  // wholly covered: no root to take
-                pixelAt(t, c, r) = over(solid, pixelAt(t, c, r));
-            else
-                blendAt(t, c, r, ink, nearest, edge, thinnest);
-        }
+        column(t, c, r0, r1, std::span(from).first(count), ink, edge, thinnest);
     }
     return true;
 }
