@@ -26,6 +26,15 @@ class Bitmap {
 public:
     Bitmap() = default;
     Bitmap(int width, int height, PixelFormat format = PixelFormat::premultipliedArgb);
+    // A premultiplied bitmap over packed rows owned elsewhere (a window's shared memory), which must
+    // outlive it and every use of its pixels; copying it copies the pixels into a bitmap of its own.
+    static Bitmap over(std::uint32_t* pixels, int width, int height) noexcept;
+
+    Bitmap(const Bitmap& other);
+    Bitmap& operator=(const Bitmap& other);
+    Bitmap(Bitmap&& other) noexcept;
+    Bitmap& operator=(Bitmap&& other) noexcept;
+    ~Bitmap() = default;
 
     int width() const noexcept { return w; }
     int height() const noexcept { return h; }
@@ -33,10 +42,10 @@ public:
     bool empty() const noexcept { return w <= 0 || h <= 0; }
     Status status() const noexcept { return state; }
 
-    std::uint32_t* pixels() noexcept { return data.data(); }
-    const std::uint32_t* pixels() const noexcept { return data.data(); }
-    std::uint32_t pixel(int x, int y) const noexcept { return data[static_cast<std::size_t>(y) * w + x]; }
-    Image image() const noexcept { return {data.data(), w, h, pixelFormat}; }
+    std::uint32_t* pixels() noexcept { return outside ? outside : data.data(); }
+    const std::uint32_t* pixels() const noexcept { return outside ? outside : data.data(); }
+    std::uint32_t pixel(int x, int y) const noexcept { return pixels()[static_cast<std::size_t>(y) * w + x]; }
+    Image image() const noexcept { return {pixels(), w, h, pixelFormat}; }
 
     // A failed bitmap: empty, keeping why.
     static Bitmap failed(Status why) {
@@ -47,6 +56,7 @@ public:
 
 private:
     std::vector<std::uint32_t> data;
+    std::uint32_t* outside = nullptr;  // the pixels when owned elsewhere
     int w = 0;
     int h = 0;
     PixelFormat pixelFormat = PixelFormat::premultipliedArgb;

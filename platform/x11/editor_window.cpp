@@ -160,7 +160,15 @@ public:
     bool ready() const noexcept { return image != nullptr; }
     int width() const noexcept { return image ? image->width : 0; }
     int height() const noexcept { return image ? image->height : 0; }
-    // Copies the area of the bitmap (the image's size) into the segment and has the server show it.
+    // The segment's pixels when its rows are packed, so that frames can be painted straight into it;
+    // else null.
+    std::uint32_t* packedPixels() const noexcept {
+        return image && image->bytes_per_line == image->width * 4
+                   ? reinterpret_cast<std::uint32_t*>(image->data)
+                   : nullptr;
+    }
+    // Has the server show the area of the bitmap (the image's size), copied into the segment first
+    // unless the bitmap lies in it.
     void put(Window window, GC gc, const motion::ui::Bitmap& frame, int x, int y, int w, int h);
 
 private:
@@ -225,9 +233,10 @@ void SharedImage::release() noexcept {
 
 void SharedImage::put(Window window, GC gc, const motion::ui::Bitmap& frame, int x, int y, int w, int h) {
     const auto row = static_cast<std::size_t>(w) * sizeof(std::uint32_t);
-    for (int line = y; line < y + h; ++line)
-        std::memcpy(image->data + static_cast<std::size_t>(line) * image->bytes_per_line + x * 4,
-                    frame.pixels() + static_cast<std::size_t>(line) * frame.width() + x, row);
+    if (frame.pixels() != packedPixels())
+        for (int line = y; line < y + h; ++line)
+            std::memcpy(image->data + static_cast<std::size_t>(line) * image->bytes_per_line + x * 4,
+                        frame.pixels() + static_cast<std::size_t>(line) * frame.width() + x, row);
     XShmPutImage(dpy, window, gc, image, x, y, x, y, static_cast<unsigned>(w), static_cast<unsigned>(h),
                  False);
 }
@@ -554,9 +563,20 @@ void X11Window::releaseRelay() {
 
 void X11Window::paint() {
     if (width <= 0 || height <= 0) return;
+    if (!sharedRefused && (!shared || shared->width() != width || shared->height() != height)) {
+        frameHeld = false;  // the frame may lie in the segment that goes
+        frame = {};
+        shared.reset();
+        shared = std::make_unique<SharedImage>(dpy(), visual, depth, width, height);
+        sharedRefused = !shared->ready();
+        if (sharedRefused) shared.reset();
+    }
+    // Painted in the shared segment where it can be: then nothing is copied on the way out.
+    std::uint32_t* const inSegment = shared ? shared->packedPixels() : nullptr;
     bool held = frameHeld;
-    if (frame.width() != width || frame.height() != height) {
-        frame = motion::ui::Bitmap(width, height);
+    if (frame.width() != width || frame.height() != height || (inSegment && frame.pixels() != inSegment)) {
+        frame = inSegment ? motion::ui::Bitmap::over(inSegment, width, height)
+                          : motion::ui::Bitmap(width, height);
         held = false;
     }
     frameHeld = false;
@@ -564,12 +584,6 @@ void X11Window::paint() {
     changedAreas.clear();
     client.update(frame, held, tickCountMs(), changedAreas);
     frameHeld = true;
-    if (!sharedRefused && (!shared || shared->width() != width || shared->height() != height)) {
-        shared.reset();
-        shared = std::make_unique<SharedImage>(dpy(), visual, depth, width, height);
-        sharedRefused = !shared->ready();
-        if (sharedRefused) shared.reset();
-    }
     for (const motion::ui::PixelRect& area : changedAreas) put(area);
     for (const motion::ui::PixelRect& area : exposedAreas) put(area);
     // The server reads the shared segment later; it must be done before the next paint writes it.

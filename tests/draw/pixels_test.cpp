@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -52,6 +53,27 @@ TEST_F(Pixels, ClearFillsEveryPixelOpaque) {
     EXPECT_TRUE(near(at(bitmap, 0, 0), {0x20, 0x40, 0x60, 255}, 0));
     EXPECT_TRUE(near(at(bitmap, 99, 99), {0x20, 0x40, 0x60, 255}, 0));
     EXPECT_EQ(g->lastStatus(), Status::ok);
+}
+
+// A bitmap over pixels owned elsewhere (a window's shared memory) is drawn straight into them; a copy
+// owns its own pixels, and a moved-from bitmap lets go of them.
+TEST_F(Pixels, ABitmapOverOutsidePixelsDrawsIntoThemAndItsCopyOwnsItsOwn) {
+    std::vector<std::uint32_t> outside(20 * 10, 0xFF000000u);
+    Bitmap over = Bitmap::over(outside.data(), 20, 10);
+    ASSERT_EQ(over.pixels(), outside.data());
+    graphicsFor(over)->fillRectangle(SolidBrush{0xFF204060}, {0, 0, 20, 10});
+    EXPECT_EQ(outside[7 * 20 + 13], 0xFF204060u);
+
+    const Bitmap copy = over;
+    EXPECT_NE(copy.pixels(), outside.data());
+    EXPECT_EQ(copy.pixel(13, 7), 0xFF204060u);
+    outside[7 * 20 + 13] = 0;
+    EXPECT_EQ(copy.pixel(13, 7), 0xFF204060u);
+
+    const Bitmap moved = std::move(over);
+    EXPECT_EQ(moved.pixels(), outside.data());
+    EXPECT_TRUE(over.empty());  // a moved-from bitmap is empty
+    EXPECT_EQ(Bitmap::over(nullptr, 20, 10).status(), Status::invalidParameter);
 }
 
 TEST_F(Pixels, LinearGradientHasItsEndColoursAndTilesBeyondThem) {
