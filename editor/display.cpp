@@ -292,6 +292,23 @@ bool usableEnvelopes(const ScopeBlock& block, bool fresh) noexcept {
     return false;
 }
 
+PlotRows signalInk(const DisplayGeometry& d, const ScopeBlock& block, bool usable) noexcept {
+    const PlotRows plot{d.plotTop - 1.0f, d.plotBottom + 1.0f};
+    if (!usable) return plot;
+    float top = INFINITY, bottom = -INFINITY;
+    for (std::size_t k = 0; k < pointCount(block); ++k)
+        for (const double v : pointValues(block.points[k])) {
+            const float y = signalY(d, v);
+            if (!std::isfinite(y)) continue;  // such a point draws no bar and no line
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    // Half the thicker line is 0.7; half a pixel at the smallest size is 0.67.
+    constexpr float room = 2.0f;
+    if (!(top <= bottom)) return {};
+    return {std::max(plot.top, top - room), std::min(plot.bottom, bottom + room)};
+}
+
 std::u16string_view signalMessage(const MeterReading& reading) noexcept {
     if (!reading.fresh) return u"Waiting for audio";
     if (reading.input > 0.0005f || reading.output > 0.0005f) return u"Live peaks / waveform unavailable";

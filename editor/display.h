@@ -49,6 +49,17 @@ motion::ui::Argb curveColour(const ParamSet& effective) noexcept;
 // Whether the snapshot holds envelopes worth drawing: fresh, some points, some value above 0.0005.
 bool usableEnvelopes(const ScopeBlock& block, bool fresh) noexcept;
 
+// Rows of the plot in base units, top to bottom.
+struct PlotRows {
+    float top = 0.0f;
+    float bottom = 0.0f;
+};
+
+// The rows the Signal view's live ink reaches: the envelopes' span with room for their lines'
+// width and a pixel's rounding at every size when they are usable (`usableEnvelopes`), else the
+// whole plot, where its message and peak markers show.
+PlotRows signalInk(const DisplayGeometry& d, const ScopeBlock& block, bool usable) noexcept;
+
 // The Signal view's message when no envelopes are drawn.
 std::u16string_view signalMessage(const MeterReading& reading) noexcept;
 

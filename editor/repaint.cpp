@@ -71,7 +71,8 @@ RectF dialArea(int id) { return id == lowCutFrequency || id == highCutFrequency 
 }  // namespace
 
 RepaintPlan planRepaint(const EditorState& painted, const FrameState& paintedFrame, std::uint64_t paintedNow,
-                        const EditorState& state, const FrameState& next, std::uint64_t now) {
+                        const EditorState& state, const FrameState& next, std::uint64_t now,
+                        const PlotRows& signalRows) {
     RepaintPlan plan;
     if (!sameScene(painted, state) || paintedFrame.titleRevision != next.titleRevision ||
         paintedFrame.helpDue != next.helpDue || paintedFrame.noteVisible != next.noteVisible)
@@ -86,12 +87,13 @@ RepaintPlan planRepaint(const EditorState& painted, const FrameState& paintedFra
         running(state.hoverTime, toggleSpan) || running(state.viewTime, tabFlashSpan))
         return plan;
     // The Signal view's bars, lines and message stay within x 14..634 (the plot's 17..631 and half a
-    // bar) and a unit around the plot's height, clear of the tabs and the captions; the Curve view's
-    // caption and glow need the whole display.
+    // bar) and the rows its ink reaches, within a unit around the plot's height, clear of the tabs
+    // and the captions; the Curve view's caption and glow need the whole display.
     const DisplayGeometry geometry = displayGeometry(advancedOpenness(state, now));
+    const float top = std::max(geometry.plotTop - 1, signalRows.top);
+    const float bottom = std::min(geometry.plotBottom + 1, signalRows.bottom);
     const RectF display =
-        state.signalView ? RectF{14, geometry.plotTop - 1, 620, geometry.plotBottom - geometry.plotTop + 2}
-                         : geometry.area;
+        state.signalView ? RectF{14, top, 620, std::max(0.0f, bottom - top)} : geometry.area;
     bool displayChanged = paintedFrame.activity != next.activity || paintedFrame.route != next.route ||
                           paintedFrame.fresh != next.fresh || painted.pulseTime != state.pulseTime ||
                           running(state.pulseTime, pulseSpan);
@@ -148,17 +150,25 @@ void FrameRepaint::paint(Bitmap& frame, bool held, EditorState& state, const Con
         frame.height() != state.height)
         return;
     const FrameState next = frameState(state, controller, now);
-    RepaintPlan plan;
-    if (held && paintedValid) plan = planRepaint(painted, paintedFrame, paintedNow, state, next, now);
-
-    // The Signal view's captions change only with what the data shows.
     const MeterReading reading = meterReading(controller.meter(), now);
     const CaptionKey caption{usableEnvelopes(controller.meter().scopeBlock, reading.fresh),
                              reading.overload > 0.001f};
-    if (!plan.whole && state.signalView && !(caption == paintedCaption)) {
-        const DisplayGeometry d = displayGeometry(advancedOpenness(state, now));
-        plan.areas.push_back({0, d.captionY, 648, d.bottom - d.captionY});
+    const DisplayGeometry d = displayGeometry(advancedOpenness(state, now));
+    const PlotRows rows = signalInk(d, controller.meter().scopeBlock, caption.envelopes);
+    RepaintPlan plan;
+    if (held && paintedValid) {
+        // Rows the envelopes left and rows they reach now; an empty side adds nothing.
+        const auto empty = [](const PlotRows& r) { return !(r.top < r.bottom); };
+        const PlotRows either = empty(paintedRows) ? rows
+                                : empty(rows)      ? paintedRows
+                                                   : PlotRows{std::min(paintedRows.top, rows.top),
+                                                         std::max(paintedRows.bottom, rows.bottom)};
+        plan = planRepaint(painted, paintedFrame, paintedNow, state, next, now, either);
     }
+
+    // The Signal view's captions change only with what the data shows.
+    if (!plan.whole && state.signalView && !(caption == paintedCaption))
+        plan.areas.push_back({0, d.captionY, 648, d.bottom - d.captionY});
 
     const BackdropKey wanted = backdropKey(state, next, now);
     if (!backdropValid || !(wanted == key) || backdrop.width() != frame.width() ||
@@ -212,6 +222,7 @@ void FrameRepaint::paint(Bitmap& frame, bool held, EditorState& state, const Con
     if (plan.areas.empty()) transientPulse(state, meterReading(controller.meter(), now).input, now);
     painted = state;
     paintedCaption = caption;
+    paintedRows = rows;
     paintedFrame = next;
     paintedNow = now;
     paintedValid = true;

@@ -7,6 +7,7 @@
 
 #include "controller/controller.h"
 #include "draw/bitmap.h"
+#include "editor/display.h"
 #include "editor/editor_state.h"
 #include "editor/painter.h"
 
@@ -23,11 +24,13 @@ struct RepaintPlan {
 };
 
 // Compares the state, snapshot and tick the held frame was painted with against the current ones:
-// meter data repaints the display, a dial's value its cell, the animation clock the cells whose lit
-// faces drift with it; anything else, and every animation but a drag and the display's pulse,
-// repaints everything.
+// meter data repaints the display (in the Signal view, the rows its live ink reaches in either
+// frame: `signalRows`), a dial's value its cell, the animation clock the cells whose lit faces
+// drift with it; anything else, and every animation but a drag and the display's pulse, repaints
+// everything.
 RepaintPlan planRepaint(const EditorState& painted, const FrameState& paintedFrame, std::uint64_t paintedNow,
-                        const EditorState& state, const FrameState& next, std::uint64_t now);
+                        const EditorState& state, const FrameState& next, std::uint64_t now,
+                        const PlotRows& signalRows);
 
 // The whole device pixels a base-unit area touches at a window size, within the window.
 motion::ui::PixelRect devicePixels(const motion::ui::RectF& area, int width, int height) noexcept;
@@ -73,6 +76,7 @@ private:
     EditorState painted;
     FrameState paintedFrame;
     CaptionKey paintedCaption;
+    PlotRows paintedRows;  // of the Signal view's live ink
     std::uint64_t paintedNow = 0;
     bool paintedValid = false;
 };

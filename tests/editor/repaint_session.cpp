@@ -18,11 +18,14 @@ using namespace motion::ui;
 
 namespace {
 
+// A swelling programme moving along by `shift`; every third block is much quieter, so that the
+// rows the envelopes reach shrink and grow again.
 ScopeBlock programme(int shift) {
     std::vector<std::array<float, 4>> points;
+    const float level = shift % 3 == 2 ? 0.25f : 1.0f;
     for (int k = 0; k < 108; ++k) {
         const float t = static_cast<float>(k + 7 * shift) / 107.0f;
-        const float swell = 0.2f + 0.6f * std::fabs(std::sin(6.0f * t));
+        const float swell = level * (0.2f + 0.6f * std::fabs(std::sin(6.0f * t)));
         points.push_back({-swell * 0.9f, swell, -swell * 0.7f, swell * 0.75f});
     }
     return scopeOf(points);
