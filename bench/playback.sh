@@ -1,18 +1,23 @@
 #!/usr/bin/env bash
-# The editor's cost while audio plays, as a user meets it: the process CPU of `vantorix snapshot`
-# with an audio file playing for SECONDS, minus the CPU of the same snapshot without audio, per
-# second of playback, at 648 and 1296 wide, as a percentage of one core. That includes processing
-# the audio, so the processing alone is given too (the CPU of `vantorix render` of the file, minus
-# that of `vantorix info`, per second of audio); the editor's own share is the difference. With a
-# second command (another build's plug-in), both run in turns, so a drifting machine speed touches
-# both alike; each figure is the median of RUNS.
+# The editor's cost while audio plays, as a user meets it, at 648 and 1296 wide, as a percentage of
+# one core:
+#   playing   the process CPU of `vantorix snapshot` with an audio file playing for SECONDS, minus
+#             the CPU of the same snapshot without audio, per second of playback; this includes
+#             processing the audio;
+#   editor    the CPU the editor's run loop (its timer, window events and painting) used per second
+#             of playback, as the snapshot itself counts it;
+#   audio     the CPU processing the audio used meanwhile, counted alike (it runs in real time, so it
+#             costs more than the same audio rendered at once).
+# With a second command (another build's plug-in), both run in turns, so a drifting machine speed
+# touches both alike; each figure is the median of RUNS.
 #
 #   bench/playback.sh [--runs N] [--seconds S] [--audio FILE] COMMAND [OTHER_COMMAND]
 #
 # A command is vantorix with its options, split at spaces, e.g. 'build/release/vantorix' and
-# 'build/release/vantorix --plugin ../old/build/release/VANTORIX.vst3'. Needs an X server ($DISPLAY,
-# else a private Xvfb is started). The audio defaults to the demo clip (out/input.wav, written by
-# vantorix-demo when missing).
+# 'build/release/vantorix --plugin ../old/build/release/VANTORIX.vst3'. A build whose snapshot does
+# not count its own CPU shows only "playing". Needs an X server ($DISPLAY, else a private Xvfb is
+# started). The audio defaults to the demo clip (out/input.wav, written by vantorix-demo when
+# missing).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -28,7 +33,7 @@ while [ $# -gt 0 ]; do
     *) break ;;
   esac
 done
-[ $# -ge 1 ] || { sed -n '2,15p' "$0" >&2; exit 2; }
+[ $# -ge 1 ] || { sed -n '2,20p' "$0" >&2; exit 2; }
 programs=("$@")
 
 if [ ! -f "$audio" ]; then
@@ -50,34 +55,26 @@ cpu() {
 median() { tr ' ' '\n' | grep . | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 percent() { awk -v a="$1" -v b="$2" -v s="$3" 'BEGIN { printf "%.3f", (a - b) / s * 100 }'; }
 
-read -r -a first <<<"${programs[0]}"
-length=$("${first[@]}" render "$audio" "$work/out.wav" 2>&1 | awk '/ s of audio/ { for (i = 1; i < NF; i++) if ($(i + 1) == "s" && $(i + 2) == "of") v = $i } END { print v }')
-[ -n "$length" ] || { echo "cannot render $audio" >&2; exit 1; }
-
-declare -A processing=()
-for ((run = 0; run < runs; run++)); do
-  for p in "${!programs[@]}"; do
-    read -r -a prog <<<"${programs[$p]}"
-    processing[$p]+="$(percent "$(cpu "${prog[@]}" render "$audio" "$work/out.wav")" "$(cpu "${prog[@]}" info)" "$length") "
-  done
-done
-
 for width in 648 1296; do
-  declare -A share=()
+  declare -A share=() editorShare=() audioShare=()
   for ((run = 0; run < runs; run++)); do
     for p in "${!programs[@]}"; do
       read -r -a prog <<<"${programs[$p]}"
-      playing=$(cpu "${prog[@]}" snapshot "$work/p.png" --width "$width" --audio "$audio" --play "$seconds")
+      played="$work/played.txt"
+      playing=$(cpu sh -c '"$@" >"$0"' "$played" "${prog[@]}" snapshot "$work/p.png" --width "$width" --audio "$audio" --play "$seconds")
       still=$(cpu "${prog[@]}" snapshot "$work/p.png" --width "$width")
       share[$p]+="$(percent "$playing" "$still" "$seconds") "
+      editorShare[$p]+="$(sed -n 's/.*editor \([0-9.]*\) %.*/\1/p' "$played") "
+      audioShare[$p]+="$(sed -n 's/.*audio \([0-9.]*\) %.*/\1/p' "$played") "
     done
   done
   for p in "${!programs[@]}"; do
-    total=$(median <<<"${share[$p]}")
-    alone=$(median <<<"${processing[$p]}")
     printf '%4d wide  %s\n' "$width" "${programs[$p]}"
-    printf '          playing %6.2f %%  processing %5.2f %%  editor %6.2f %% of one core   (runs: %s)\n' \
-      "$total" "$alone" "$(awk -v a="$total" -v b="$alone" 'BEGIN { print a - b }')" "${share[$p]% }"
+    printf '          playing %6.2f %%' "$(median <<<"${share[$p]}")"
+    if [ -n "${editorShare[$p]// /}" ]; then
+      printf '   editor %6.2f %%   audio %5.2f %%' "$(median <<<"${editorShare[$p]}")" "$(median <<<"${audioShare[$p]}")"
+    fi
+    printf '   of one core   (playing in each run: %s)\n' "${share[$p]% }"
   done
-  unset share
+  unset share editorShare audioShare
 done

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -42,12 +43,15 @@ protected:
         if (!display || !*display) GTEST_SKIP() << "no X server ($DISPLAY unset)";
     }
 
-    // Runs the snapshot into `name` and decodes it; an empty bitmap when it failed.
-    Bitmap snapshot(const std::string& name, std::vector<std::string> options = {}) {
+    // Runs the snapshot into `name` and decodes it; an empty bitmap when it failed. What it printed
+    // goes to `printed` when given.
+    Bitmap snapshot(const std::string& name, std::vector<std::string> options = {},
+                    std::string* printed = nullptr) {
         const fs::path file = path(name);
         options.insert(options.begin(), {"snapshot", file.string()});
         const Result result = run(options);
         EXPECT_EQ(result.exitCode, 0) << result.err;
+        if (printed) *printed = result.out;
         std::ifstream in(file, std::ios::binary);
         const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
         return motion::ui::decodePng(bytes);
@@ -123,10 +127,19 @@ TEST_F(SnapshotTest, AudioPlayedThroughThePluginReachesTheSignalDisplay) {
 TEST_F(SnapshotTest, PlayKeepsTheAudioGoingForItsSecondsAndNeedsAudio) {
     writeAudio(path("input.wav"), testSignal(2, 48000, 1.0, SF_FORMAT_WAV | SF_FORMAT_FLOAT));
     const auto started = std::chrono::steady_clock::now();
-    const Bitmap playing = snapshot("playing.png", {"--audio", path("input.wav").string(), "--play", "3"});
+    std::string cost, silence;
+    const Bitmap playing =
+        snapshot("playing.png", {"--audio", path("input.wav").string(), "--play", "3"}, &cost);
     EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::seconds(3));
     ASSERT_EQ(playing.width(), 648);
-    EXPECT_GT(differing(snapshot("silent.png"), playing, signalDisplay), 2000);
+    EXPECT_GT(differing(snapshot("silent.png", {}, &silence), playing, signalDisplay), 2000);
+    // What the playing cost, as the snapshot counted it; nothing printed without --play.
+    EXPECT_TRUE(std::regex_search(
+        cost,
+        std::regex(
+            R"(played 3\.\d s with the editor open; CPU of one core: editor \d+\.\d\d %, audio \d+\.\d\d %)")))
+        << cost;
+    EXPECT_EQ(silence, "");
     for (const std::vector<std::string>& options :
          {std::vector<std::string>{"--play", "3"},
           {"--audio", path("input.wav").string(), "--play", "0"},

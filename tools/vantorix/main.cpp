@@ -338,7 +338,17 @@ int snapshot(const Arguments& args) {
     SnapshotRequest request{args.positional[0], pluginOf(args), args.width, args.audio,
                             args.curveView,     args.advanced,  args.scale};
     request.play = std::chrono::seconds(args.play);
-    cli::snapshot(request, [&](PluginHost& host) { applySettings(host, preset, args); });
+    const PlayCost cost =
+        cli::snapshot(request, [&](PluginHost& host) { applySettings(host, preset, args); });
+    if (args.play > 0 && cost.played.count() > 0) {
+        const auto share = [&](std::chrono::nanoseconds part) {
+            return 100.0 * static_cast<double>(part.count()) / static_cast<double>(cost.played.count());
+        };
+        std::printf(
+            "%s: played %.1f s with the editor open; CPU of one core: editor %.2f %%, audio %.2f %%\n",
+            args.positional[0].c_str(), std::chrono::duration<double>(cost.played).count(),
+            share(cost.editor), share(cost.audio));
+    }
     return 0;
 }
 

@@ -1,5 +1,6 @@
 #include "tools/vantorix/snapshot.h"
 
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -190,13 +191,27 @@ private:
     std::int64_t played = 0, position = 0;
 };
 
-// Runs the editor's loop for `time`, with the player's blocks between slices.
-void runFor(PlugFrame& frame, Player* player, Clock::duration time) {
-    const Clock::time_point until = Clock::now() + time;
-    for (Clock::time_point now = Clock::now(); now < until; now = Clock::now()) {
+// The CPU time this thread has used.
+std::chrono::nanoseconds threadTime() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
+}
+
+// Runs the editor's loop for `time`, with the player's blocks between slices; adds what each took
+// to `cost` when given.
+void runFor(PlugFrame& frame, Player* player, Clock::duration time, PlayCost* cost = nullptr) {
+    const Clock::time_point start = Clock::now(), until = start + time;
+    for (Clock::time_point now = start; now < until; now = Clock::now()) {
+        const std::chrono::nanoseconds before = threadTime();
         if (player) player->advance();
+        const std::chrono::nanoseconds between = threadTime();
         frame.run(std::min(until, now + slice));
+        if (!cost) continue;
+        cost->audio += between - before;
+        cost->editor += threadTime() - between;
     }
+    if (cost) cost->played += Clock::now() - start;
 }
 
 // Takes this connection's queued events; true if one finished an Expose of the window.
@@ -296,7 +311,8 @@ void setScale(IPlugView& view, double scale) {
 // The editor opened in the parent, sized, clicked as asked, run until it has painted, and its picture.
 // The width and height are device pixels, the request's width at its scale.
 motion::ui::Bitmap paintedPicture(PluginHost& host, const ParentWindow& parent,
-                                  const SnapshotRequest& request, int width, int height, Player* player) {
+                                  const SnapshotRequest& request, int width, int height, Player* player,
+                                  PlayCost& cost) {
     IEditController* controller = host.editController();
     IPtr<IPlugView> view = IPtr<IPlugView>::adopt(controller ? controller->createView("editor") : nullptr);
     if (!view) throw Failure("the plug-in's controller made no editor view");
@@ -325,7 +341,7 @@ motion::ui::Bitmap paintedPicture(PluginHost& host, const ParentWindow& parent,
     const Clock::duration playing = request.play.count() > 0 ? request.play
                                     : player                 ? player->length()
                                                              : settleTime;
-    runFor(*frame, player, std::max<Clock::duration>(playing, settleTime));
+    runFor(*frame, player, std::max<Clock::duration>(playing, settleTime), player ? &cost : nullptr);
 
     // A whole repaint, asked for from outside: both this connection and the editor's see the Expose.
     XClearArea(parent.display, editor, 0, 0, 0, 0, True);
@@ -351,7 +367,7 @@ motion::ui::Bitmap paintedPicture(PluginHost& host, const ParentWindow& parent,
 
 }  // namespace
 
-void snapshot(const SnapshotRequest& request, const std::function<void(PluginHost&)>& configure) {
+PlayCost snapshot(const SnapshotRequest& request, const std::function<void(PluginHost&)>& configure) {
     if (request.width < snapshotMinWidth || request.width > snapshotMaxWidth)
         throw Failure("the editor is " + std::to_string(snapshotMinWidth) + " to " +
                           std::to_string(snapshotMaxWidth) + " pixels wide, not " +
@@ -373,9 +389,11 @@ void snapshot(const SnapshotRequest& request, const std::function<void(PluginHos
     configure(host);
     std::optional<Player> player;
     if (input) player.emplace(host, *input);
+    PlayCost cost;
     const motion::ui::Bitmap picture =
-        paintedPicture(host, parent, request, width, height, player ? &*player : nullptr);
+        paintedPicture(host, parent, request, width, height, player ? &*player : nullptr, cost);
     writePng(request.output, fs::path(request.output) += ".tmp-" + std::to_string(::getpid()), picture);
+    return cost;
 }
 
 }  // namespace saturate::cli

@@ -47,9 +47,16 @@ struct SnapshotRequest {
     std::chrono::seconds play{0};                // how long the audio plays; 0: its played part once
 };
 
+// What the audio cost while it played with the editor open: the CPU time of processing it and of
+// the editor's run loop (its timers, window events and painting), over the time it played. Empty
+// without audio.
+struct PlayCost {
+    std::chrono::nanoseconds played{}, audio{}, editor{};
+};
+
 // Loads the plug-in, lets `configure` set it up (preset and values), opens the editor and writes
 // its picture to the output through a temporary file. Throws Failure with nothing left behind when
 // there is no X server, the plug-in or its editor refuses a step, or the file cannot be written.
-void snapshot(const SnapshotRequest& request, const std::function<void(PluginHost&)>& configure);
+PlayCost snapshot(const SnapshotRequest& request, const std::function<void(PluginHost&)>& configure);
 
 }  // namespace saturate::cli
