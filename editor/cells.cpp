@@ -2,6 +2,8 @@
 
 #include "editor/layout.h"
 
+#include <algorithm>
+
 namespace saturate {
 
 using namespace motion::ui;
@@ -12,6 +14,12 @@ bool shown(const Scene& scene, const RectF& reach) noexcept {
         if (reach.x < c.right() && c.x < reach.right() && reach.y < c.bottom() && c.y < reach.bottom())
             return true;
     return false;
+}
+
+RectF lineInk(const RectF& rect, float size) noexcept {
+    const float top = std::max(rect.y, rect.y + rect.height / 2 - size);
+    const float bottom = std::min(rect.bottom(), rect.y + rect.height / 2 + size);
+    return {rect.x, top, rect.width, std::max(0.0f, bottom - top)};
 }
 
 void rectangle(Graphics& graphics, const RectF& rect, Argb colour) { graphics.fillRectangle(colour, rect); }

@@ -36,6 +36,10 @@ struct Scene {
 // (which cover whole device pixels); always without them.
 bool shown(const Scene& scene, const motion::ui::RectF& reach) noexcept;
 
+// Where one line of text of this size, centred in the rectangle's height (as `string` draws it),
+// can put ink: within the rectangle, a size above and below its middle.
+motion::ui::RectF lineInk(const motion::ui::RectF& rect, float size) noexcept;
+
 void rectangle(motion::ui::Graphics& graphics, const motion::ui::RectF& rect, motion::ui::Argb colour);
 
 // A control cell: the fill, the animated face when `art` is on, then a one-unit border half a unit

@@ -52,7 +52,9 @@ std::array<double, 4> pointValues(std::uint64_t packed) {
 
 std::size_t pointCount(const ScopeBlock& block) { return std::min<std::size_t>(block.count, scopePoints); }
 
+// One line of text, skipped when none of its ink can fall in the repainted rectangles.
 void text(Scene& scene, std::u16string_view s, RectF rect, float size, Argb colour, Align align, bool bold) {
+    if (!shown(scene, lineInk(rect, size))) return;
     string(scene.graphics, scene.faces, s, rect, size, colour, align, bold);
 }
 

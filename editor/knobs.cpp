@@ -121,8 +121,9 @@ void filterKnob(Scene& scene) {
         fillCell(g, cutTargetCell(k), palette::background, true, selected,
                  selected && focusShown(state, cutTargetSelector),
                  steadyFace(selected ? 1.0f : 0.0f, selected, scene.phase));
-        string(g, scene.faces, k == 0 ? u"Low Cut" : u"High Cut", cutTargetCell(k), 9, palette::primary,
-               Align::centre, true);
+        if (shown(scene, lineInk(cutTargetCell(k), 9)))
+            string(g, scene.faces, k == 0 ? u"Low Cut" : u"High Cut", cutTargetCell(k), 9, palette::primary,
+                   Align::centre, true);
         const bool engaged = scene.values[static_cast<std::size_t>(lowCutFrequency + k)] >= cutEngaged;
         rectangle(g, cutLamp(k), engaged ? lampOn : lampOff);
     }
@@ -139,8 +140,9 @@ void filterKnob(Scene& scene) {
     const float v = static_cast<float>(value);
     if (value >= cutEngaged)  // decided on the value itself, so the arc and the lamp always agree
         g.drawArc(Pen{withAlpha(spectral(v * 3.8 + 1.8), 0xF5), 1.7f}, cutDial, arcStart, arcSweep * v);
-    string(g, scene.faces, valueTextOf<28>(target, value).view(), cutValueBox, 12, palette::primary,
-           Align::centre, true);
+    if (shown(scene, lineInk(cutValueBox, 12)))
+        string(g, scene.faces, valueTextOf<28>(target, value).view(), cutValueBox, 12, palette::primary,
+               Align::centre, true);
 }
 
 }  // namespace saturate

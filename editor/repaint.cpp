@@ -88,12 +88,14 @@ RepaintPlan planRepaint(const EditorState& painted, const FrameState& paintedFra
         return plan;
     // The Signal view's bars, lines and message stay within x 14..634 (the plot's 17..631 and half a
     // bar) and the rows its ink reaches, within a unit around the plot's height, clear of the tabs
-    // and the captions; the Curve view's caption and glow need the whole display.
+    // and the captions. The Curve view's glow reaches 7 units above the plot, and its caption
+    // changes with the data; above that row the display shows only the tabs and the cut group.
     const DisplayGeometry geometry = displayGeometry(advancedOpenness(state, now));
     const float top = std::max(geometry.plotTop - 1, signalRows.top);
     const float bottom = std::min(geometry.plotBottom + 1, signalRows.bottom);
-    const RectF display =
-        state.signalView ? RectF{14, top, 620, std::max(0.0f, bottom - top)} : geometry.area;
+    const float glowTop = geometry.plotTop - 7;
+    const RectF display = state.signalView ? RectF{14, top, 620, std::max(0.0f, bottom - top)}
+                                           : RectF{0, glowTop, 648, geometry.bottom - glowTop};
     bool displayChanged = paintedFrame.activity != next.activity || paintedFrame.route != next.route ||
                           paintedFrame.fresh != next.fresh || painted.pulseTime != state.pulseTime ||
                           running(state.pulseTime, pulseSpan);
