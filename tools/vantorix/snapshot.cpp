@@ -1,5 +1,6 @@
 #include "tools/vantorix/snapshot.h"
 
+#include <pthread.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -9,7 +10,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <exception>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -191,27 +194,65 @@ private:
     std::int64_t played = 0, position = 0;
 };
 
-// The CPU time this thread has used.
-std::chrono::nanoseconds threadTime() {
+// The CPU time a thread has used.
+std::chrono::nanoseconds cpuTime(clockid_t clock) {
     timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    clock_gettime(clock, &t);
     return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
 }
 
-// Runs the editor's loop for `time`, with the player's blocks between slices; adds what each took
-// to `cost` when given.
-void runFor(PlugFrame& frame, Player* player, Clock::duration time, PlayCost* cost = nullptr) {
-    const Clock::time_point start = Clock::now(), until = start + time;
-    for (Clock::time_point now = start; now < until; now = Clock::now()) {
-        const std::chrono::nanoseconds before = threadTime();
-        if (player) player->advance();
-        const std::chrono::nanoseconds between = threadTime();
-        frame.run(std::min(until, now + slice));
-        if (!cost) continue;
-        cost->audio += between - before;
-        cost->editor += threadTime() - between;
+// The player's blocks on a thread of their own, as a host's audio thread processes them while the
+// editor's loop runs on its own thread. A block the processor refuses stops the playing; `finish`
+// reports it.
+class PlayingThread {
+public:
+    explicit PlayingThread(Player& player)
+        : thread([&player, this](std::stop_token stop) {
+              try {
+                  for (; !stop.stop_requested(); std::this_thread::sleep_for(slice)) player.advance();
+              } catch (...) { failure = std::current_exception(); }
+          }) {
+        if (pthread_getcpuclockid(thread.native_handle(), &clock) != 0) clock = -1;
     }
-    if (cost) cost->played += Clock::now() - start;
+    ~PlayingThread() {
+        if (thread.joinable()) {
+            thread.request_stop();
+            thread.join();
+        }
+    }
+    PlayingThread(const PlayingThread&) = delete;
+    PlayingThread& operator=(const PlayingThread&) = delete;
+
+    // The CPU time the playing has used so far; 0 where the system cannot tell.
+    std::chrono::nanoseconds used() const {
+        return clock == -1 ? std::chrono::nanoseconds{} : cpuTime(clock);
+    }
+
+    // Stops the playing; throws the failure that stopped it early.
+    void finish() {
+        thread.request_stop();
+        thread.join();
+        if (failure) std::rethrow_exception(failure);
+    }
+
+private:
+    std::exception_ptr failure;
+    std::jthread thread;
+    clockid_t clock = -1;
+};
+
+// Runs the editor's loop for `time`; adds the CPU it took to `cost` when given, and what the
+// playing took meanwhile.
+void runFor(PlugFrame& frame, Clock::duration time, PlayingThread* playing = nullptr,
+            PlayCost* cost = nullptr) {
+    const Clock::time_point start = Clock::now();
+    const std::chrono::nanoseconds editorBefore = cpuTime(CLOCK_THREAD_CPUTIME_ID);
+    const std::chrono::nanoseconds audioBefore = playing ? playing->used() : std::chrono::nanoseconds{};
+    frame.run(start + time);
+    if (!cost) return;
+    cost->editor += cpuTime(CLOCK_THREAD_CPUTIME_ID) - editorBefore;
+    if (playing) cost->audio += playing->used() - audioBefore;
+    cost->played += Clock::now() - start;
 }
 
 // Takes this connection's queued events; true if one finished an Expose of the window.
@@ -341,7 +382,10 @@ motion::ui::Bitmap paintedPicture(PluginHost& host, const ParentWindow& parent,
     const Clock::duration playing = request.play.count() > 0 ? request.play
                                     : player                 ? player->length()
                                                              : settleTime;
-    runFor(*frame, player, std::max<Clock::duration>(playing, settleTime), player ? &cost : nullptr);
+    std::optional<PlayingThread> audio;
+    if (player) audio.emplace(*player);
+    runFor(*frame, std::max<Clock::duration>(playing, settleTime), audio ? &*audio : nullptr,
+           player ? &cost : nullptr);
 
     // A whole repaint, asked for from outside: both this connection and the editor's see the Expose.
     XClearArea(parent.display, editor, 0, 0, 0, 0, True);
@@ -349,10 +393,10 @@ motion::ui::Bitmap paintedPicture(PluginHost& host, const ParentWindow& parent,
     const Clock::time_point deadline = Clock::now() + paintTimeout;
     while (!exposed(parent.display, editor)) {
         if (Clock::now() > deadline) throw Failure("the plug-in's editor did not paint");
-        runFor(*frame, player, slice);
+        runFor(*frame, slice);
     }
     // The editor's copy of the Expose may reach it a little after this one: a few timer periods.
-    runFor(*frame, player, milliseconds(150));
+    runFor(*frame, milliseconds(150));
 
     // Without compositing the picture is read from the screen, where the editor's window must lie
     // whole in the parent's.
@@ -362,7 +406,9 @@ motion::ui::Bitmap paintedPicture(PluginHost& host, const ParentWindow& parent,
         throw Failure("the plug-in's editor window is " + sizeText(placed.width, placed.height) + " at " +
                       std::to_string(placed.x) + "," + std::to_string(placed.y) + ", not " +
                       sizeText(width, height) + " at the corner of the host's window");
-    return grab(parent, editor, width, height);
+    motion::ui::Bitmap picture = grab(parent, editor, width, height);
+    if (audio) audio->finish();
+    return picture;
 }
 
 }  // namespace

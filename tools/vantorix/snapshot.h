@@ -47,9 +47,10 @@ struct SnapshotRequest {
     std::chrono::seconds play{0};                // how long the audio plays; 0: its played part once
 };
 
-// What the audio cost while it played with the editor open: the CPU time of processing it and of
-// the editor's run loop (its timers, window events and painting), over the time it played. Empty
-// without audio.
+// What the audio cost while it played with the editor open: the CPU time of processing it (on a
+// thread of its own, as a host's audio thread) and of the editor's run loop (its timers, window
+// events and painting, on the thread it was opened on), over the time it played. Empty without
+// audio.
 struct PlayCost {
     std::chrono::nanoseconds played{}, audio{}, editor{};
 };
