@@ -51,8 +51,8 @@ void RepaintSession::resize(SessionScreen& screen, int width) {
     screen.resized(current.width, current.height);
 }
 
-void RepaintSession::meterTick() {
-    const std::uint64_t arrival = feed.deliver({0.5, 0.45, 0.1, 0.0}, programme(++step), 0);
+void RepaintSession::meterTick(float inputPeak) {
+    const std::uint64_t arrival = feed.deliver({inputPeak, 0.45, 0.1, 0.0}, programme(++step), 0);
     host.clock = std::max(host.clock, arrival) + 1;
 }
 
@@ -115,6 +115,16 @@ void RepaintSession::run(SessionScreen& screen, int resizeTo) {
     meterTick();
     setValues(*controller, {{drive, 0.7}});
     screen.show("Drive changed in the Curve view");
+    // Loud input at full Output: the whole curve lit, clipped along the plot's top and bottom, its
+    // glow and markers reaching past them.
+    setValues(*controller, {{output, 1.0}});
+    meterTick(1.6f);
+    screen.show("loud meter data at full Output in the Curve view");
+    meterTick(1.6f);
+    screen.show("more loud meter data in the Curve view");
+    setValues(*controller, {{output, 0.5}});
+    meterTick();
+    screen.show("Output back in the Curve view");
     input.press(38, 70, false);
     EXPECT_TRUE(current.signalView) << "the Signal tab takes the press";
     wait(500);

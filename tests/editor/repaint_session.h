@@ -59,8 +59,9 @@ public:
 
 private:
     void resize(SessionScreen& screen, int width);
-    // Meter data arriving now, stamped with the system's clock, which the session's follows.
-    void meterTick();
+    // Meter data arriving now, stamped with the system's clock, which the session's follows; the
+    // input's peak level lights the curve up to it.
+    void meterTick(float inputPeak = 0.5f);
     // Time passing, for the animations.
     void wait(int ms);
 
