@@ -161,6 +161,17 @@ struct CurvePlot {
     }
 };
 
+// Where the input's swing lights the curve: segment k (from point k - 1 to point k) has its middle
+// within the swing.
+struct CurveLight {
+    double swing;  // the input's peak, at most the range
+
+    static constexpr double step = 2.0 * curveRange / curveSegments;
+    static double middle(int k) { return std::fabs((k - 0.5) * step - curveRange); }
+    bool lit() const { return swing > 0.001; }
+    bool inside(int k) const { return lit() && swing > middle(k); }
+};
+
 void curveView(Scene& scene, const DisplayGeometry& d, const MeterReading& reading, double p) {
     Graphics& g = scene.graphics;
     const std::uint64_t route = reading.fresh ? scene.meter.route : 0;
@@ -169,14 +180,13 @@ void curveView(Scene& scene, const DisplayGeometry& d, const MeterReading& readi
     g.drawLine(Pen{centreColour, 1.0f}, {plotLeft, d.centre + d.half}, {plotRight, d.centre - d.half});
 
     const CurvePlot plot{d, effective};
-    const double swing = std::min(static_cast<double>(reading.input), curveRange);
-    const double ring = swing * p;
-    constexpr double step = 2.0 * curveRange / curveSegments;
+    const CurveLight light{std::min(static_cast<double>(reading.input), curveRange)};
+    const double swing = light.swing, ring = swing * p;
     std::array<PointF, curveSegments + 1> points;
     for (int k = 0; k <= curveSegments; ++k)
-        points[static_cast<std::size_t>(k)] = plot.at(k * step - curveRange);
-    const auto middle = [&](int k) { return std::fabs((k - 0.5) * step - curveRange); };
-    const auto inside = [&](int k) { return swing > 0.001 && swing > middle(k); };
+        points[static_cast<std::size_t>(k)] = plot.at(k * CurveLight::step - curveRange);
+    const auto middle = [&](int k) { return CurveLight::middle(k); };
+    const auto inside = [&](int k) { return light.inside(k); };
     // Segment k runs from point k - 1 to point k; consecutive segments with one pen are one line.
     const auto runs = [&](auto penOf) {
         int from = 1;
@@ -203,7 +213,7 @@ void curveView(Scene& scene, const DisplayGeometry& d, const MeterReading& readi
     runs([&](int k) -> std::optional<Pen> {
         return inside(k) ? Pen{alpha(colour, 0xEF), 1.85f} : Pen{alpha(colour, 0x7E), 1.4f};
     });
-    if (swing > 0.001)
+    if (light.lit())
         for (const double x : {-swing, swing}) {
             const PointF c = plot.at(x);
             g.drawEllipse(Pen{colour, 1.6f}, {c.x - 3.5f, c.y - 3.5f, 7, 7});
@@ -309,6 +319,30 @@ PlotRows signalInk(const DisplayGeometry& d, const ScopeBlock& block, bool usabl
     constexpr float room = 2.0f;
     if (!(top <= bottom)) return {};
     return {std::max(plot.top, top - room), std::min(plot.bottom, bottom + room)};
+}
+
+PlotRows curveInk(const DisplayGeometry& d, const ParamSet& values, std::uint64_t route,
+                  const MeterReading& reading) noexcept {
+    // The curve and its lines stay within the plot and their width; the glow (at most 3.65 either
+    // side) and the markers (4.3 around their centre) of the lit part reach further.
+    PlotRows rows{d.plotTop - 2.0f, d.plotBottom + 2.0f};
+    const CurveLight light{std::min(static_cast<double>(reading.input), curveRange)};
+    if (!light.lit()) return rows;
+    const ParamSet effective = effectiveValues(values, reading.fresh ? route : 0);
+    const CurvePlot plot{d, effective};
+    constexpr float room = 5.0f;
+    const auto reach = [&](double x) {
+        const float y = plot.at(x).y;
+        rows.top = std::min(rows.top, y - room);
+        rows.bottom = std::max(rows.bottom, y + room);
+    };
+    for (const double x : {-light.swing, light.swing}) reach(x);
+    for (int k = 1; k <= curveSegments; ++k)
+        if (light.inside(k)) {
+            reach((k - 1) * CurveLight::step - curveRange);
+            reach(k * CurveLight::step - curveRange);
+        }
+    return rows;
 }
 
 std::u16string_view signalMessage(const MeterReading& reading) noexcept {

@@ -60,6 +60,12 @@ struct PlotRows {
 // whole plot, where its message and peak markers show.
 PlotRows signalInk(const DisplayGeometry& d, const ScopeBlock& block, bool usable) noexcept;
 
+// The rows the Curve view's curve, its glow and markers reach for the values, the meters' route
+// (0 = none) and reading: a little around the plot, and further where the lit part's glow and
+// markers go.
+PlotRows curveInk(const DisplayGeometry& d, const ParamSet& values, std::uint64_t route,
+                  const MeterReading& reading) noexcept;
+
 // The Signal view's message when no envelopes are drawn.
 std::u16string_view signalMessage(const MeterReading& reading) noexcept;
 

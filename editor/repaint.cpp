@@ -72,7 +72,7 @@ RectF dialArea(int id) { return id == lowCutFrequency || id == highCutFrequency 
 
 RepaintPlan planRepaint(const EditorState& painted, const FrameState& paintedFrame, std::uint64_t paintedNow,
                         const EditorState& state, const FrameState& next, std::uint64_t now,
-                        const PlotRows& signalRows) {
+                        const PlotRows& inkRows) {
     RepaintPlan plan;
     if (!sameScene(painted, state) || paintedFrame.titleRevision != next.titleRevision ||
         paintedFrame.helpDue != next.helpDue || paintedFrame.noteVisible != next.noteVisible)
@@ -88,14 +88,18 @@ RepaintPlan planRepaint(const EditorState& painted, const FrameState& paintedFra
         return plan;
     // The Signal view's bars, lines and message stay within x 14..634 (the plot's 17..631 and half a
     // bar) and the rows its ink reaches, within a unit around the plot's height, clear of the tabs
-    // and the captions. The Curve view's glow reaches 7 units above the plot, and its caption
-    // changes with the data; above that row the display shows only the tabs and the cut group.
+    // and the captions. The Curve view's glow reaches 7 units above the plot and into the caption
+    // row; above that the display shows only the tabs and the cut group.
     const DisplayGeometry geometry = displayGeometry(advancedOpenness(state, now));
-    const float top = std::max(geometry.plotTop - 1, signalRows.top);
-    const float bottom = std::min(geometry.plotBottom + 1, signalRows.bottom);
     const float glowTop = geometry.plotTop - 7;
-    const RectF display = state.signalView ? RectF{14, top, 620, std::max(0.0f, bottom - top)}
-                                           : RectF{0, glowTop, 648, geometry.bottom - glowTop};
+    const auto between = [&](float from, float to) {
+        const float top = std::max(from, inkRows.top), bottom = std::min(to, inkRows.bottom);
+        return std::pair{top, std::max(top, bottom)};
+    };
+    const auto [top, bottom] = state.signalView ? between(geometry.plotTop - 1, geometry.plotBottom + 1)
+                                                : between(glowTop, geometry.bottom);
+    const RectF display =
+        state.signalView ? RectF{14, top, 620, bottom - top} : RectF{0, top, 648, bottom - top};
     bool displayChanged = paintedFrame.activity != next.activity || paintedFrame.route != next.route ||
                           paintedFrame.fresh != next.fresh || painted.pulseTime != state.pulseTime ||
                           running(state.pulseTime, pulseSpan);
@@ -153,13 +157,17 @@ void FrameRepaint::paint(Bitmap& frame, bool held, EditorState& state, const Con
         return;
     const FrameState next = frameState(state, controller, now);
     const MeterReading reading = meterReading(controller.meter(), now);
-    const CaptionKey caption{usableEnvelopes(controller.meter().scopeBlock, reading.fresh),
-                             reading.overload > 0.001f};
+    const Controller::MeterSnapshot& meter = controller.meter();
+    const std::uint64_t route = reading.fresh ? meter.route : 0;
+    CaptionKey caption{usableEnvelopes(meter.scopeBlock, reading.fresh), {}, reading.overload > 0.001f};
+    if (!state.signalView)
+        caption.curve = curveCaption(next.params, effectiveValues(next.params, route), route, reading);
     const DisplayGeometry d = displayGeometry(advancedOpenness(state, now));
-    const PlotRows rows = signalInk(d, controller.meter().scopeBlock, caption.envelopes);
+    const PlotRows rows = state.signalView ? signalInk(d, meter.scopeBlock, caption.envelopes)
+                                           : curveInk(d, next.params, meter.route, reading);
     RepaintPlan plan;
     if (held && paintedValid) {
-        // Rows the envelopes left and rows they reach now; an empty side adds nothing.
+        // Rows the live ink left and rows it reaches now; an empty side adds nothing.
         const auto empty = [](const PlotRows& r) { return !(r.top < r.bottom); };
         const PlotRows either = empty(paintedRows) ? rows
                                 : empty(rows)      ? paintedRows
@@ -168,8 +176,8 @@ void FrameRepaint::paint(Bitmap& frame, bool held, EditorState& state, const Con
         plan = planRepaint(painted, paintedFrame, paintedNow, state, next, now, either);
     }
 
-    // The Signal view's captions change only with what the data shows.
-    if (!plan.whole && state.signalView && !(caption == paintedCaption))
+    // The captions change only with what the data and the values show.
+    if (!plan.whole && !(caption == paintedCaption))
         plan.areas.push_back({0, d.captionY, 648, d.bottom - d.captionY});
 
     const BackdropKey wanted = backdropKey(state, next, now);

@@ -12,6 +12,7 @@
 #include "editor/painter.h"
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 namespace saturate {
@@ -24,13 +25,13 @@ struct RepaintPlan {
 };
 
 // Compares the state, snapshot and tick the held frame was painted with against the current ones:
-// meter data repaints the display (in the Signal view, the rows its live ink reaches in either
-// frame: `signalRows`), a dial's value its cell, the animation clock the cells whose lit faces
-// drift with it; anything else, and every animation but a drag and the display's pulse, repaints
-// everything.
+// meter data repaints the display (the rows its live ink reaches in either frame: `inkRows`; the
+// caption row is the caller's), a dial's value its cell, the animation clock the cells whose lit
+// faces drift with it; anything else, and every animation but a drag and the display's pulse,
+// repaints everything.
 RepaintPlan planRepaint(const EditorState& painted, const FrameState& paintedFrame, std::uint64_t paintedNow,
                         const EditorState& state, const FrameState& next, std::uint64_t now,
-                        const PlotRows& signalRows);
+                        const PlotRows& inkRows);
 
 // The whole device pixels a base-unit area touches at a window size, within the window.
 motion::ui::PixelRect devicePixels(const motion::ui::RectF& area, int width, int height) noexcept;
@@ -62,10 +63,15 @@ private:
         double phase = 0.0;  // only while a header button is lit
         friend bool operator==(const BackdropKey&, const BackdropKey&) = default;
     };
+    // What the display's caption row shows: whether envelopes are drawn (Signal view), the Curve
+    // view's caption, and the overload warning.
     struct CaptionKey {
         bool envelopes = false;
+        std::u16string_view curve;
         bool overload = false;
-        friend bool operator==(const CaptionKey&, const CaptionKey&) = default;
+        friend bool operator==(const CaptionKey& a, const CaptionKey& b) {
+            return a.envelopes == b.envelopes && a.curve == b.curve && a.overload == b.overload;
+        }
     };
     static BackdropKey backdropKey(const EditorState& state, const FrameState& next, std::uint64_t now);
 
@@ -76,7 +82,7 @@ private:
     EditorState painted;
     FrameState paintedFrame;
     CaptionKey paintedCaption;
-    PlotRows paintedRows;  // of the Signal view's live ink
+    PlotRows paintedRows;  // of the display's live ink
     std::uint64_t paintedNow = 0;
     bool paintedValid = false;
 };

@@ -125,6 +125,10 @@ void RepaintSession::run(SessionScreen& screen, int resizeTo) {
     setValues(*controller, {{output, 0.5}});
     meterTick();
     screen.show("Output back in the Curve view");
+    meterTick(0.0f);
+    screen.show("no input in the Curve view: its caption says so");
+    wait(200);
+    screen.show("meter data gone stale in the Curve view: its caption says so");
     input.press(38, 70, false);
     EXPECT_TRUE(current.signalView) << "the Signal tab takes the press";
     wait(500);
