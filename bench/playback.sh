@@ -11,7 +11,7 @@
 # With a second command (another build's plug-in), both run in turns, so a drifting machine speed
 # touches both alike; each figure is the median of RUNS.
 #
-#   bench/playback.sh [--runs N] [--seconds S] [--audio FILE] COMMAND [OTHER_COMMAND]
+#   bench/playback.sh [--runs N] [--seconds S] [--audio FILE] [--view signal|curve] COMMAND [OTHER_COMMAND]
 #
 # A command is vantorix with its options, split at spaces, e.g. 'build/release/vantorix' and
 # 'build/release/vantorix --plugin ../old/build/release/VANTORIX.vst3'. A build whose snapshot does
@@ -24,11 +24,13 @@ cd "$(dirname "$0")/.."
 runs=5
 seconds=10
 audio=out/input.wav
+view=signal
 while [ $# -gt 0 ]; do
   case "$1" in
     --runs) runs=$2; shift 2 ;;
     --seconds) seconds=$2; shift 2 ;;
     --audio) audio=$2; shift 2 ;;
+    --view) view=$2; shift 2 ;;
     -*) echo "unknown option $1" >&2; exit 2 ;;
     *) break ;;
   esac
@@ -61,8 +63,8 @@ for width in 648 1296; do
     for p in "${!programs[@]}"; do
       read -r -a prog <<<"${programs[$p]}"
       played="$work/played.txt"
-      playing=$(cpu sh -c '"$@" >"$0"' "$played" "${prog[@]}" snapshot "$work/p.png" --width "$width" --audio "$audio" --play "$seconds")
-      still=$(cpu "${prog[@]}" snapshot "$work/p.png" --width "$width")
+      playing=$(cpu sh -c '"$@" >"$0"' "$played" "${prog[@]}" snapshot "$work/p.png" --width "$width" --view "$view" --audio "$audio" --play "$seconds")
+      still=$(cpu "${prog[@]}" snapshot "$work/p.png" --width "$width" --view "$view")
       share[$p]+="$(percent "$playing" "$still" "$seconds") "
       editorShare[$p]+="$(sed -n 's/.*editor \([0-9.]*\) %.*/\1/p' "$played") "
       audioShare[$p]+="$(sed -n 's/.*audio \([0-9.]*\) %.*/\1/p' "$played") "
