@@ -44,7 +44,7 @@ constexpr int blockFrames = 512;
 constexpr double playedSeconds = 2.0;           // the end of the audio file, played at its own pace
 constexpr auto settleTime = milliseconds(700);  // longer than the editor's toggle animations
 constexpr auto paintTimeout = std::chrono::seconds(10);
-constexpr auto slice = milliseconds(10);  // run-loop time between audio blocks
+constexpr auto slice = milliseconds(10);  // how often the playing processes the blocks that are due
 
 std::string sizeText(int width, int height) { return std::to_string(width) + "x" + std::to_string(height); }
 
@@ -214,12 +214,6 @@ public:
           }) {
         if (pthread_getcpuclockid(thread.native_handle(), &clock) != 0) clock = -1;
     }
-    ~PlayingThread() {
-        if (thread.joinable()) {
-            thread.request_stop();
-            thread.join();
-        }
-    }
     PlayingThread(const PlayingThread&) = delete;
     PlayingThread& operator=(const PlayingThread&) = delete;
 
@@ -237,7 +231,7 @@ public:
 
 private:
     std::exception_ptr failure;
-    std::jthread thread;
+    std::jthread thread;  // stopped and joined when it goes, before the failure it may have set
     clockid_t clock = -1;
 };
 
