@@ -323,25 +323,23 @@ PlotRows signalInk(const DisplayGeometry& d, const ScopeBlock& block, bool usabl
 
 PlotRows curveInk(const DisplayGeometry& d, const ParamSet& values, std::uint64_t route,
                   const MeterReading& reading) noexcept {
-    // The curve and its lines stay within the plot and their width; the glow (at most 3.65 either
-    // side) and the markers (4.3 around their centre) of the lit part reach further.
-    PlotRows rows{d.plotTop - 2.0f, d.plotBottom + 2.0f};
+    // The curve's lines (at most 1.85 wide) reach 2 units around its points; the glow (at most
+    // 3.65 either side) and the markers (4.3 around their centre) of the lit part 5.
     const CurveLight light{std::min(static_cast<double>(reading.input), curveRange)};
-    if (!light.lit()) return rows;
     const ParamSet effective = effectiveValues(values, reading.fresh ? route : 0);
     const CurvePlot plot{d, effective};
-    constexpr float room = 5.0f;
-    const auto reach = [&](double x) {
+    PlotRows rows{INFINITY, -INFINITY};
+    const auto reach = [&](double x, float room) {
         const float y = plot.at(x).y;
         rows.top = std::min(rows.top, y - room);
         rows.bottom = std::max(rows.bottom, y + room);
     };
-    for (const double x : {-light.swing, light.swing}) reach(x);
-    for (int k = 1; k <= curveSegments; ++k)
-        if (light.inside(k)) {
-            reach((k - 1) * CurveLight::step - curveRange);
-            reach(k * CurveLight::step - curveRange);
-        }
+    for (int k = 0; k <= curveSegments; ++k) {
+        const bool lit = light.inside(k) || (k < curveSegments && light.inside(k + 1));
+        reach(k * CurveLight::step - curveRange, lit ? 5.0f : 2.0f);
+    }
+    if (light.lit())
+        for (const double x : {-light.swing, light.swing}) reach(x, 5.0f);
     return rows;
 }
 

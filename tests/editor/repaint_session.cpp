@@ -129,6 +129,8 @@ void RepaintSession::run(SessionScreen& screen, int resizeTo) {
     screen.show("no input in the Curve view: its caption says so");
     wait(200);
     screen.show("meter data gone stale in the Curve view: its caption says so");
+    setValues(*controller, {{drive, 0.2}});
+    screen.show("Drive lowered with no live data in the Curve view: the curve's ends move in");
     input.press(38, 70, false);
     EXPECT_TRUE(current.signalView) << "the Signal tab takes the press";
     wait(500);
