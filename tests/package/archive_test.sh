@@ -60,13 +60,21 @@ render() { # BUNDLE OUT ARGS...
   HOME=$home "$dir/vantorix" render "$scratch/in.wav" "$scratch/$out" --plugin "$bundle" "$@" >"$scratch/$out.log" ||
     fail "vantorix render $* through $bundle failed: $(cat "$scratch/$out.log")"
 }
+# Two WAV files vantorix wrote hold the same audio in the same format: they may differ only in the
+# time stamp of their PEAK chunk, the second each was written (bytes 9 to 12 of the chunk's body).
+same_audio() { # A B
+  [ "$(stat -c %s "$1")" = "$(stat -c %s "$2")" ] || return 1
+  local peak
+  peak=$(grep -obUa PEAK "$1" | head -n 1 | cut -d: -f1)
+  cmp -l "$1" "$2" | awk -v peak="${peak:--100}" '$1 < peak + 13 || $1 > peak + 16 { bad = 1 } END { exit bad }'
+}
 sounds_as_preset() { # BUNDLE PRESET_FOLDER
   for preset in "Drums / Round Bus" "Texture / Push Hard"; do
     render "$1" by-file.wav --preset-file "$2/${preset/ \/ / - }.vstpreset"
     render "$1" by-name.wav --preset "$preset"
     cat "$scratch/by-file.wav.log"
-    cmp -s "$scratch/by-file.wav" "$scratch/by-name.wav" || fail "the installed preset file $preset sounds different"
-    cmp -s "$scratch/by-file.wav" "$scratch/defaults.wav" && fail "the installed preset file $preset sounds as the defaults"
+    same_audio "$scratch/by-file.wav" "$scratch/by-name.wav" || fail "the installed preset file $preset sounds different"
+    same_audio "$scratch/by-file.wav" "$scratch/defaults.wav" && fail "the installed preset file $preset sounds as the defaults"
   done
 }
 # Without --plugin, the unpacked vantorix takes the bundle beside it; a copy elsewhere takes the
