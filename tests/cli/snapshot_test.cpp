@@ -6,11 +6,11 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <optional>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -134,11 +134,17 @@ TEST_F(SnapshotTest, PlayKeepsTheAudioGoingForItsSecondsAndNeedsAudio) {
     ASSERT_EQ(playing.width(), 648);
     EXPECT_GT(differing(snapshot("silent.png", {}, &silence), playing, signalDisplay), 2000);
     // What the playing cost, as the snapshot counted it; nothing printed without --play.
-    EXPECT_TRUE(std::regex_search(
-        cost,
-        std::regex(
-            R"(played 3\.\d s with the editor open; CPU of one core: editor \d+\.\d\d %, audio \d+\.\d\d %)")))
+    double played = 0.0, editor = -1.0, audio = -1.0;
+    const std::size_t line = cost.find("played ");
+    ASSERT_NE(line, std::string::npos) << cost;
+    EXPECT_EQ(std::sscanf(cost.c_str() + line,
+                          "played %lf s with the editor open; CPU of one core: editor %lf %%, audio %lf %%",
+                          &played, &editor, &audio),
+              3)
         << cost;
+    EXPECT_NEAR(played, 3.0, 0.2) << cost;
+    EXPECT_GE(editor, 0.0) << cost;
+    EXPECT_GE(audio, 0.0) << cost;
     EXPECT_EQ(silence, "");
     for (const std::vector<std::string>& options :
          {std::vector<std::string>{"--play", "3"},
