@@ -15,7 +15,7 @@
 
 set(VANTORIX_PACKAGE_FILES "")
 # The maintainer's address is under the maker's web address, which the factory reports
-# (module/class_ids.h).
+# (vst3/module/class_ids.h).
 set(VANTORIX_MAINTAINER "DUNVESK <packages@dunvesk.example>")
 set(VANTORIX_HOMEPAGE "https://dunvesk.example")
 set(VANTORIX_GPL_TEXT /usr/share/common-licenses/GPL-3)

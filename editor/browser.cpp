@@ -4,10 +4,10 @@
 #include <optional>
 #include <stdexcept>
 
-#include "controller/factory_presets.h"
 #include "editor/input.h"
 #include "editor/layout.h"
 #include "editor/loaded_preset.h"
+#include "presets/factory_presets.h"
 #include "presets/user_preset_file.h"
 #include "presets/user_preset_library.h"
 

@@ -3,11 +3,11 @@
 // the Scene that one frame is painted from.
 #pragma once
 
-#include "controller/controller.h"
 #include "draw/assets/typefaces.h"
 #include "draw/face_art.h"
 #include "draw/graphics.h"
 #include "editor/editor_state.h"
+#include "vst3/controller/controller.h"
 
 #include <array>
 #include <cstddef>

@@ -10,7 +10,6 @@
 #include <optional>
 #include <vector>
 
-#include "controller/controller.h"
 #include "draw/graphics.h"
 #include "editor/editor_state.h"
 #include "editor/input.h"
@@ -19,7 +18,8 @@
 #include "editor/view_size.h"
 #include "platform/editor_window.h"
 #include "platform/preset_dialog.h"
-#include "vst/ref.h"
+#include "vst3/controller/controller.h"
+#include "vst3/vst/ref.h"
 
 namespace saturate {
 

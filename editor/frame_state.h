@@ -5,8 +5,8 @@
 // an animation runs.
 #pragma once
 
-#include "controller/controller.h"
 #include "editor/editor_state.h"
+#include "vst3/controller/controller.h"
 
 #include <cstdint>
 

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
-#include "controller/controller.h"
 #include "editor/editor_state.h"
+#include "vst3/controller/controller.h"
 
 namespace saturate {
 

@@ -1,8 +1,8 @@
 #include "editor/loaded_preset.h"
 
-#include "controller/factory_presets.h"
 #include "editor/input.h"
 #include "params/title_block.h"
+#include "presets/factory_presets.h"
 
 namespace saturate {
 

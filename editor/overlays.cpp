@@ -1,10 +1,10 @@
 #include "editor/overlays.h"
 
-#include "controller/factory_presets.h"
 #include "editor/frame_state.h"
 #include "editor/input.h"
 #include "editor/layout.h"
 #include "editor/loaded_preset.h"
+#include "presets/factory_presets.h"
 
 #include <algorithm>
 #include <initializer_list>

@@ -3,11 +3,11 @@
 // most one overlay. The caller owns the bitmap the graphics draws into and copies it to the window.
 #pragma once
 
-#include "controller/controller.h"
 #include "draw/assets/typefaces.h"
 #include "draw/bitmap.h"
 #include "draw/graphics.h"
 #include "editor/editor_state.h"
+#include "vst3/controller/controller.h"
 
 #include <cstdint>
 #include <vector>

@@ -5,11 +5,11 @@
 // What ends up in the bitmap is always exactly what paintFrame gives for the same state and tick.
 #pragma once
 
-#include "controller/controller.h"
 #include "draw/bitmap.h"
 #include "editor/display.h"
 #include "editor/editor_state.h"
 #include "editor/painter.h"
+#include "vst3/controller/controller.h"
 
 #include <cstdint>
 #include <string_view>

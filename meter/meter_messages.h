@@ -1,7 +1,7 @@
 // The meter request and response messages exchanged between the processor and the controller.
 #pragma once
 
-#include "vst/ref.h"
+#include "vst3/vst/ref.h"
 
 namespace saturate {
 

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "vst/platform.h"
+#include "vst3/vst/platform.h"
 
 namespace saturate {
 

@@ -8,10 +8,10 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "controller/factory_presets.h"
 #include "lv2/identity.h"
 #include "lv2/ports.h"
 #include "lv2/state_record.h"
+#include "presets/factory_presets.h"
 
 namespace saturate::lv2 {
 namespace {

@@ -1,7 +1,7 @@
 // The commands besides render: help, info and presets, and presets from the user's library.
 #include <sndfile.h>
 
-#include "controller/factory_presets.h"
+#include "presets/factory_presets.h"
 #include "presets/user_preset_file.h"
 #include "tests/cli/cli_fixture.h"
 

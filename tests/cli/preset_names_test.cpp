@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "controller/factory_presets.h"
+#include "presets/factory_presets.h"
 #include "presets/user_preset_file.h"
 #include "presets/vst_preset.h"
 #include "tests/cli/cli_fixture.h"

@@ -8,8 +8,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "controller/factory_presets.h"
 #include "params/state_codec.h"
+#include "presets/factory_presets.h"
 #include "presets/user_preset_file.h"
 #include "presets/vst_preset.h"
 #include "tests/cli/cli_fixture.h"

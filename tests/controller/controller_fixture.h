@@ -13,11 +13,11 @@
 #include <utility>
 #include <vector>
 
-#include "controller/controller.h"
 #include "params/parameters.h"
 #include "tests/host/component_handler.h"
 #include "tests/host/memory_stream.h"
 #include "tests/host/module_host.h"
+#include "vst3/controller/controller.h"
 
 namespace saturate::test {
 

@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-#include "controller/factory_presets.h"
+#include "presets/factory_presets.h"
 #include "tests/controller/controller_fixture.h"
 
 namespace saturate::test {

@@ -1,7 +1,7 @@
 // A program chosen by a host is applied as the editor's browser applies a factory preset: one undo
 // step, the title shown, and edits after it are ordinary edits. The browser's choice, in turn, moves
 // the program the host shows and tells it so.
-#include "controller/factory_presets.h"
+#include "presets/factory_presets.h"
 #include "tests/controller/controller_fixture.h"
 
 namespace saturate::test {

@@ -3,9 +3,9 @@
 // import, a host's saved state, the title an older version saved). The browser opens on the loaded
 // preset's page with its row lit and marked; a page nothing was loaded from lights no row until the
 // keys or the pointer choose one. The frame painted from that state is read to see the same.
-#include "controller/factory_presets.h"
 #include "editor/input.h"
 #include "editor/layout.h"
+#include "presets/factory_presets.h"
 #include "presets/user_preset_file.h"
 #include "tests/editor/editor_support.h"
 #include "tests/host/memory_stream.h"

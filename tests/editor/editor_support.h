@@ -3,7 +3,6 @@
 // recording graphics was asked to draw.
 #pragma once
 
-#include "controller/controller.h"
 #include "draw/recording.h"
 #include "editor/cells.h"
 #include "editor/editor_state.h"
@@ -12,6 +11,7 @@
 #include "meter/scope_block.h"
 #include "tests/host/connection.h"
 #include "tests/host/host_application.h"
+#include "vst3/controller/controller.h"
 
 #include <array>
 #include <cstdint>

@@ -1,9 +1,9 @@
 // Whole frames drawn with the build's backend at the smallest design size and the largest window,
 // in the states a user sees most. With VANTORIX_EDITOR_FRAMES set to a folder, each frame is also
 // written there as a PNG to be looked at.
-#include "controller/factory_presets.h"
 #include "editor/input.h"
 #include "editor/layout.h"
+#include "presets/factory_presets.h"
 #include "tests/editor/editor_support.h"
 
 #include <gtest/gtest.h>

@@ -7,9 +7,9 @@
 #include <string>
 #include <utility>
 
-#include "controller/factory_presets.h"
 #include "editor/input.h"
 #include "editor/layout.h"
+#include "presets/factory_presets.h"
 #include "tests/editor/editor_support.h"
 #include "tests/host/component_handler.h"
 

@@ -1,12 +1,12 @@
 // What a user reads and sees at every window size: titles and preset names cut to whole letters and
 // a visible ellipsis, hairlines on whole device pixels, overlays that keep their rounded corners, the
 // loaded preset marked in the browser, and one spelling of the oversampling factor.
-#include "controller/factory_presets.h"
 #include "draw/text_fit.h"
 #include "editor/input.h"
 #include "editor/layout.h"
 #include "editor/loaded_preset.h"
 #include "editor/overlays.h"
+#include "presets/factory_presets.h"
 #include "presets/user_preset_file.h"
 #include "presets/user_preset_library.h"
 #include "tests/editor/editor_support.h"

@@ -1,10 +1,10 @@
 // The overlays read from a recording: the help card's placement, timing and texts, the value popup's
 // two states, and the preset browser's rows, pages and dimmed history actions.
-#include "controller/factory_presets.h"
 #include "editor/input.h"
 #include "editor/layout.h"
 #include "editor/loaded_preset.h"
 #include "editor/overlays.h"
+#include "presets/factory_presets.h"
 #include "tests/editor/editor_support.h"
 
 #include <gtest/gtest.h>

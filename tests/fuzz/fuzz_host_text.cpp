@@ -11,9 +11,9 @@
 #include <optional>
 #include <vector>
 
-#include "controller/controller.h"
 #include "params/host_text.h"
 #include "tests/fuzz/fuzz_checks.h"
+#include "vst3/controller/controller.h"
 
 using namespace saturate;
 using namespace saturate::fuzz;

@@ -9,15 +9,15 @@
 #include <cstdint>
 #include <cstring>
 
-#include "controller/controller.h"
 #include "meter/meter_messages.h"
 #include "meter/meter_word.h"
 #include "meter/scope_block.h"
-#include "module/class_ids.h"
-#include "module/factory.h"
 #include "tests/fuzz/fuzz_checks.h"
 #include "tests/host/connection.h"
 #include "tests/host/host_application.h"
+#include "vst3/controller/controller.h"
+#include "vst3/module/class_ids.h"
+#include "vst3/module/factory.h"
 
 using namespace saturate;
 using namespace saturate::fuzz;

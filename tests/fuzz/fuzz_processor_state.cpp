@@ -5,10 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "module/class_ids.h"
-#include "module/factory.h"
 #include "tests/fuzz/fuzz_checks.h"
 #include "tests/host/memory_stream.h"
+#include "vst3/module/class_ids.h"
+#include "vst3/module/factory.h"
 
 using namespace saturate;
 using namespace saturate::fuzz;

@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "vst/ref.h"
+#include "vst3/vst/ref.h"
 
 namespace saturate::testhost {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "vst/ref.h"
+#include "vst3/vst/ref.h"
 
 namespace saturate::testhost {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/shared_library.h"
-#include "vst/ref.h"
+#include "vst3/vst/ref.h"
 
 namespace saturate::testhost {
 

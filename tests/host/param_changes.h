@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "vst/ref.h"
+#include "vst3/vst/ref.h"
 
 namespace saturate::testhost {
 

@@ -7,8 +7,8 @@
 #include <chrono>
 #include <vector>
 
-#include "vst/interfaces.h"
-#include "vst/ref.h"
+#include "vst3/vst/interfaces.h"
+#include "vst3/vst/ref.h"
 
 namespace saturate::test {
 

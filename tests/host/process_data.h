@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "tests/host/param_changes.h"
-#include "vst/types.h"
+#include "vst3/vst/types.h"
 
 namespace saturate::testhost {
 

@@ -15,9 +15,9 @@
 #include <set>
 #include <string>
 
-#include "controller/factory_presets.h"
 #include "lv2/identity.h"
 #include "lv2/ports.h"
+#include "presets/factory_presets.h"
 #include "tests/lv2/lv2_host.h"
 #include "tests/lv2/vst3_reference.h"
 

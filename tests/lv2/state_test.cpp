@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "controller/factory_presets.h"
 #include "lv2/state_record.h"
+#include "presets/factory_presets.h"
 #include "tests/lv2/lv2_host.h"
 #include "tests/lv2/vst3_reference.h"
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "controller/factory_presets.h"
 #include "params/state_codec.h"
 #include "params/title_block.h"
+#include "presets/factory_presets.h"
 #include "tests/host/component_handler.h"
 #include "tests/host/memory_stream.h"
 #include "tests/host/process_data.h"

@@ -2,12 +2,12 @@
 
 #include <stdexcept>
 
-#include "controller/controller.h"
-#include "controller/factory_presets.h"
-#include "module/class_ids.h"
-#include "module/state_stream.h"
+#include "presets/factory_presets.h"
 #include "presets/vst_preset.h"
 #include "tests/host/memory_stream.h"
+#include "vst3/controller/controller.h"
+#include "vst3/module/class_ids.h"
+#include "vst3/module/state_stream.h"
 
 namespace saturate {
 namespace {

@@ -11,9 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "controller/factory_presets.h"
-#include "module/class_ids.h"
 #include "platform/files.h"
+#include "presets/factory_presets.h"
 #include "tools/vantorix/audio_file.h"
 #include "tools/vantorix/automation.h"
 #include "tools/vantorix/failure.h"
@@ -24,6 +23,7 @@
 #include "tools/vantorix/render.h"
 #include "tools/vantorix/snapshot.h"
 #include "tools/vantorix/text.h"
+#include "vst3/module/class_ids.h"
 
 namespace saturate::cli {
 namespace {

@@ -19,7 +19,7 @@
 #include "tests/host/host_application.h"
 #include "tests/host/module_host.h"
 #include "tests/host/process_data.h"
-#include "vst/ref.h"
+#include "vst3/vst/ref.h"
 
 namespace saturate::cli {
 

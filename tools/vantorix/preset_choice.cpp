@@ -5,15 +5,15 @@
 #include <system_error>
 #include <vector>
 
-#include "controller/factory_presets.h"
-#include "module/class_ids.h"
 #include "params/state_codec.h"
 #include "platform/files.h"
 #include "platform/preset_folders.h"
+#include "presets/factory_presets.h"
 #include "presets/user_preset_file.h"
 #include "presets/user_preset_library.h"
 #include "tools/vantorix/failure.h"
 #include "tools/vantorix/text.h"
+#include "vst3/module/class_ids.h"
 
 namespace saturate::cli {
 namespace {

@@ -5,11 +5,11 @@
 #include <system_error>
 #include <vector>
 
-#include "module/class_ids.h"
 #include "platform/files.h"
 #include "presets/vst_preset.h"
 #include "tools/vantorix/failure.h"
 #include "tools/vantorix/text.h"
+#include "vst3/module/class_ids.h"
 
 namespace saturate::cli {
 

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "controller/factory_presets.h"
 #include "draw/bitmap.h"
 #include "draw/graphics.h"
+#include "presets/factory_presets.h"
 #include "tests/host/plug_frame.h"
 #include "tools/vantorix/failure.h"
 #include "tools/vantorix/plugin_host.h"

@@ -13,14 +13,14 @@
 #include <string>
 #include <vector>
 
-#include "controller/factory_presets.h"
-#include "module/class_ids.h"
 #include "params/title_block.h"
+#include "presets/factory_presets.h"
 #include "presets/vst_preset.h"
 #include "tests/host/memory_stream.h"
 #include "tests/host/module_host.h"
 #include "tests/host/process_data.h"
 #include "tests/module/module_fixture.h"
+#include "vst3/module/class_ids.h"
 
 namespace saturate {
 namespace {

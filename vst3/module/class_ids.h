@@ -1,7 +1,7 @@
 // The fixed identity of the module: class IDs and the texts of the factory and class infos.
 #pragma once
 
-#include "vst/platform.h"
+#include "vst3/vst/platform.h"
 
 namespace saturate::identity {
 

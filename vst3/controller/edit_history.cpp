@@ -1,7 +1,7 @@
 // Edit gestures (start / edit / end) forwarded to the host's component handler, and the undo
 // history on top of them. An undo or redo runs only while none of the parameters it moves was
 // changed from outside since the edit was recorded.
-#include "controller/controller.h"
+#include "vst3/controller/controller.h"
 
 namespace saturate {
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "params/parameters.h"
-#include "vst/interfaces.h"
+#include "vst3/vst/interfaces.h"
 
 namespace saturate {
 

@@ -1,14 +1,14 @@
-#include "controller/controller.h"
+#include "vst3/controller/controller.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
 
-#include "controller/program_list.h"
 #include "editor/editor.h"
-#include "module/state_stream.h"
 #include "params/host_text.h"
+#include "vst3/controller/program_list.h"
+#include "vst3/module/state_stream.h"
 
 namespace saturate {
 

@@ -1,7 +1,7 @@
 // The exported entry points: the factory, and the load and unload hooks hosts call around it.
 #include <new>
 
-#include "module/factory.h"
+#include "vst3/module/factory.h"
 
 #if defined(_WIN32)
 #define SATURATE_EXPORT extern "C" __declspec(dllexport)

@@ -10,10 +10,10 @@
 #include <string>
 #include <string_view>
 
-#include "controller/history_entry.h"
 #include "meter/scope_block.h"
 #include "params/parameters.h"
-#include "vst/ref.h"
+#include "vst3/controller/history_entry.h"
+#include "vst3/vst/ref.h"
 
 namespace saturate {
 

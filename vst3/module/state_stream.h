@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "params/parameters.h"
-#include "vst/interfaces.h"
+#include "vst3/vst/interfaces.h"
 
 namespace saturate {
 

@@ -1,4 +1,4 @@
-#include "module/state_stream.h"
+#include "vst3/module/state_stream.h"
 
 #include <array>
 

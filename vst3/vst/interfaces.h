@@ -5,8 +5,8 @@
 // declared as the pointers they are at the binary level, so that a null from a host can be refused.
 #pragma once
 
-#include "vst/platform.h"
-#include "vst/types.h"
+#include "vst3/vst/platform.h"
+#include "vst3/vst/types.h"
 
 namespace saturate::vst {
 

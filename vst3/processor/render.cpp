@@ -1,7 +1,7 @@
 // process(): the host's record checked and handed to the audio core as buses and parameter queues.
 // Nothing here allocates or locks.
-#include "processor/host_changes.h"
-#include "processor/processor.h"
+#include "vst3/processor/host_changes.h"
+#include "vst3/processor/processor.h"
 
 namespace saturate {
 

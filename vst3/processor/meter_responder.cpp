@@ -2,7 +2,7 @@
 // of the trace and the route word. Runs on whatever thread the host delivers messages on.
 #include "meter/meter_messages.h"
 #include "meter/meter_word.h"
-#include "processor/processor.h"
+#include "vst3/processor/processor.h"
 
 namespace saturate {
 

@@ -1,7 +1,7 @@
 // The class factory: lists the processor and the controller and creates them.
 #pragma once
 
-#include "vst/ref.h"
+#include "vst3/vst/ref.h"
 
 namespace saturate {
 

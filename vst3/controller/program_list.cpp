@@ -1,12 +1,12 @@
 // The root unit with its one program list, the factory presets, and the program parameter: a host
 // sets it to choose a program, which is applied as the editor's browser applies a factory preset.
-#include "controller/program_list.h"
+#include "vst3/controller/program_list.h"
 
 #include <cmath>
 #include <cstring>
 
-#include "controller/controller.h"
-#include "module/class_ids.h"
+#include "vst3/controller/controller.h"
+#include "vst3/module/class_ids.h"
 
 namespace saturate {
 

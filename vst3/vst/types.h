@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "vst/platform.h"
+#include "vst3/vst/platform.h"
 
 namespace saturate::vst {
 

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "controller/factory_presets.h"
 #include "params/parameters.h"
-#include "vst/types.h"
+#include "presets/factory_presets.h"
+#include "vst3/vst/types.h"
 
 namespace saturate {
 

@@ -1,11 +1,11 @@
-#include "module/factory.h"
+#include "vst3/module/factory.h"
 
 #include <cstring>
 #include <new>
 
-#include "controller/controller.h"
-#include "module/class_ids.h"
-#include "processor/processor.h"
+#include "vst3/controller/controller.h"
+#include "vst3/module/class_ids.h"
+#include "vst3/processor/processor.h"
 
 namespace saturate {
 

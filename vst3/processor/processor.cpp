@@ -1,10 +1,10 @@
-#include "processor/processor.h"
+#include "vst3/processor/processor.h"
 
 #include <cmath>
 #include <cstring>
 
-#include "module/class_ids.h"
-#include "module/state_stream.h"
+#include "vst3/module/class_ids.h"
+#include "vst3/module/state_stream.h"
 
 namespace saturate {
 

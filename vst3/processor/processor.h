@@ -7,7 +7,7 @@
 #include <atomic>
 
 #include "audio/audio_core.h"
-#include "vst/ref.h"
+#include "vst3/vst/ref.h"
 
 namespace saturate {
 

@@ -7,7 +7,7 @@
 #include <initializer_list>
 #include <utility>
 
-#include "vst/interfaces.h"
+#include "vst3/vst/interfaces.h"
 
 namespace saturate::vst {
 

@@ -2,7 +2,7 @@
 #include <array>
 #include <cmath>
 
-#include "controller/controller.h"
+#include "vst3/controller/controller.h"
 
 namespace saturate {
 
