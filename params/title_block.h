@@ -17,6 +17,9 @@
 
 namespace saturate {
 
+// The title that means "no preset": with it the controller state carries no title block.
+inline constexpr std::u16string_view noPresetTitle = u"Presets";
+
 inline constexpr std::size_t titleBlockSize = 256;
 inline constexpr std::size_t maxTitleUnits = 124;
 

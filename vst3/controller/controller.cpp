@@ -30,23 +30,23 @@ tresult Controller::initialize(FUnknown* context) {
 }
 
 tresult Controller::terminate() {
-    if (!inHostCall && componentHandler) {
-        if (gestureParam >= 0) end(gestureParam);
-        componentHandler.reset();
+    if (!session.inHostCall() && edits.handler) {
+        session.closeGesture();
+        edits.handler.reset();
+        session.setHost(nullptr);
     }
-    ++stateSerial;
-    clearHistory();
-    gestureTainted = true;
+    session.forget();
     peer.reset();
     hostApplication.reset();
     return kResultOk;
 }
 
 tresult Controller::setComponentHandler(IComponentHandler* handler) {
-    if (inHostCall) return kResultFalse;
-    if (handler == componentHandler.get()) return kResultOk;
-    if (gestureParam >= 0) end(gestureParam);  // its endEdit still goes to the old handler
-    componentHandler = IPtr<IComponentHandler>(handler);
+    if (session.inHostCall()) return kResultFalse;
+    if (handler == edits.handler.get()) return kResultOk;
+    session.closeGesture();  // its endEdit still goes to the old handler
+    edits.handler = IPtr<IComponentHandler>(handler);
+    session.setHost(handler ? &edits : nullptr);
     return kResultOk;
 }
 
@@ -146,7 +146,7 @@ ParamValue Controller::plainParamToNormalized(ParamID id, ParamValue plainValue)
 ParamValue Controller::getParamNormalized(ParamID id) {
     if (id == programParamId) return programSetting;
     const int param = index(id);
-    return param < 0 ? 0.0 : values[param];
+    return param < 0 ? 0.0 : session.values()[param];
 }
 
 // A value reported by the host. While we are inside our own handler call it is the host echoing
@@ -158,50 +158,67 @@ tresult Controller::setParamNormalized(ParamID id, ParamValue value) {
     const int param = index(id);
     if (param < 0 || !std::isfinite(value)) return kInvalidArgument;
     if (!hostWritable(param)) return kResultFalse;
-    const double v = value < 0.0 ? 0.0 : value > 1.0 ? 1.0 : value;
-    if (!inHostCall && !(v == values[param])) {
-        ++changeSerials[param];
-        if (param == gestureParam) gestureTainted = true;
-        programSent[param] = false;
-    }
-    values[param] = v;
+    if (session.hostValue(param, value)) programSent[param] = false;
     return kResultOk;
 }
 
 tresult Controller::setComponentState(IBStream* stream) {
-    ParamSet loaded = values;
+    ParamSet loaded = session.values();
     const tresult result = saturate::state(stream, loaded, false);
     if (result != kResultOk) return result;
-    values = loaded;
-    clearHistory();
-    gestureTainted = true;
-    ++stateSerial;
+    session.restore(loaded);
     reannounce();
     return kResultOk;
 }
 
 tresult Controller::getState(IBStream* stream) {
+    ParamSet values = session.values();
     const tresult result = saturate::state(stream, values, true);
     if (result != kResultOk) return result;
-    return writeTitle(stream, presetTitle);
+    return writeTitle(stream, session.title());
 }
 
 tresult Controller::setState(IBStream* stream) {
-    ParamSet loaded = values;
+    ParamSet loaded = session.values();
     const tresult result = saturate::state(stream, loaded, false);
     if (result != kResultOk) return result;
     std::u16string title;
     if (readTitle(stream, title) != kResultOk) return kResultFalse;
-    values = loaded;
-    retitle(std::move(title));
-    ++stateSerial;
-    clearHistory();
-    gestureTainted = true;
+    restoring = true;
+    session.restore(loaded, std::move(title));
+    restoring = false;
     reannounce();
     tellProgram();
     return kResultOk;
 }
 
-void Controller::clearHistory() noexcept { historyBase = historyCount = historyPosition = 0; }
+// Each call holds the handler: a host may drop it from inside the call.
+bool Controller::HandlerEdits::beginEdit(int param) noexcept {
+    const IPtr<IComponentHandler> held = handler;
+    return held && held->beginEdit(paramIdBase + static_cast<ParamID>(param)) == kResultOk;
+}
+
+bool Controller::HandlerEdits::performEdit(int param, double value) noexcept {
+    const IPtr<IComponentHandler> held = handler;
+    return held && held->performEdit(paramIdBase + static_cast<ParamID>(param), value) == kResultOk;
+}
+
+bool Controller::HandlerEdits::endEdit(int param) noexcept {
+    const IPtr<IComponentHandler> held = handler;
+    return held && held->endEdit(paramIdBase + static_cast<ParamID>(param)) == kResultOk;
+}
+
+bool Controller::HandlerEdits::beginGroup() noexcept {
+    group = query<IComponentHandler2>(handler.get());
+    const IPtr<IComponentHandler2> held = group;
+    if (held && held->startGroupEdit() == kResultOk) return true;
+    group.reset();
+    return false;
+}
+
+bool Controller::HandlerEdits::endGroup() noexcept {
+    const IPtr<IComponentHandler2> held = std::move(group);
+    return held && held->finishGroupEdit() == kResultOk;
+}
 
 }  // namespace saturate

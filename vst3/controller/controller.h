@@ -1,6 +1,8 @@
 // The edit controller: the host's view of the eighteen parameters, the controller's own state,
-// edit gestures with their undo history, presets and the factory program list, and the meter
-// snapshot polled from the processor.
+// the factory program list, and the meter snapshot polled from the processor. Edit gestures, the
+// undo history, presets and the title are the edit session's (session/edit_session.h); the
+// controller hands the session the host's component handler and keeps the VST 3 bookkeeping around
+// it (the program the host shows, edits a chosen program sent).
 // Everything runs on the host's user-interface thread; the only re-entrancy is a host calling back
 // from inside beginEdit / performEdit / endEdit.
 #pragma once
@@ -12,7 +14,7 @@
 
 #include "meter/scope_block.h"
 #include "params/parameters.h"
-#include "vst3/controller/history_entry.h"
+#include "session/edit_session.h"
 #include "vst3/vst/ref.h"
 
 namespace saturate {
@@ -22,7 +24,7 @@ class Controller final : public vst::IEditController,
                          public vst::IUnitInfo,
                          public vst::Ref<Controller> {
 public:
-    Controller() noexcept = default;
+    Controller() noexcept { session.setObserver(&sessionEvents); }
 
     vst::tresult queryInterface(const char* queried, void** obj) override;
     vst::uint32 addRef() override { return inc(); }
@@ -67,43 +69,34 @@ public:
     vst::tresult setUnitProgramData(vst::int32 listOrUnitId, vst::int32 programIndex,
                                     vst::IBStream* data) override;
 
-    // One edit gesture on one parameter, forwarded to the host and recorded in the history.
-    bool start(int param) noexcept;
-    bool edit(int param, double value) noexcept;
-    bool end(int param) noexcept;
-    void record(const ParamSet& before, const ParamSet& after) noexcept;
-    bool applyHistory(bool redo) noexcept;
-    bool canApplyHistory(bool redo) const noexcept;
+    // The edit session's operations, for the editor and the program list (session/edit_session.h).
+    bool start(int param) noexcept { return session.start(param); }
+    bool edit(int param, double value) noexcept { return session.edit(param, value); }
+    bool end(int param) noexcept { return session.end(param); }
+    void record(const ParamSet& before, const ParamSet& after) noexcept { session.record(before, after); }
+    bool applyHistory(bool redo) noexcept { return session.applyHistory(redo); }
+    bool canApplyHistory(bool redo) const noexcept { return session.canApplyHistory(redo); }
 
-    // What applyPreset achieved: how many parameters the preset would change, and how many of them
-    // ended at the preset's value. A host that refuses gestures leaves some or all of them out.
-    struct PresetOutcome {
-        int wanted = 0;
-        int applied = 0;
-        bool complete() const noexcept { return applied == wanted; }
-        bool nothingApplied() const noexcept { return wanted > 0 && applied == 0; }
-    };
-
-    // Sends every changed parameter of a preset (not Bypass, not Oversampling) as one undoable edit.
-    PresetOutcome applyPreset(const ParamSet& preset) noexcept;
-    void setPresetTitle(std::u16string title) noexcept;
-    // applyPreset, then the title: the preset's name once all its values are in place, unchanged
-    // when the host refused everything, "Presets" when only a part is in place.
-    PresetOutcome applyNamedPreset(const ParamSet& preset, std::u16string_view name) noexcept;
+    using PresetOutcome = EditSession::PresetOutcome;
+    PresetOutcome applyPreset(const ParamSet& preset) noexcept { return session.applyPreset(preset); }
+    void setPresetTitle(std::u16string title) noexcept { session.setPresetTitle(std::move(title)); }
+    PresetOutcome applyNamedPreset(const ParamSet& preset, std::u16string_view name) noexcept {
+        return session.applyNamedPreset(preset, name);
+    }
 
     // Asks the processor for its latest meter data.
     void pollMeter() noexcept;
 
     // Read by the editor.
-    const ParamSet& currentValues() const noexcept { return values; }
-    const std::u16string& title() const noexcept { return presetTitle; }
+    const ParamSet& currentValues() const noexcept { return session.values(); }
+    const std::u16string& title() const noexcept { return session.title(); }
     // The host's handler, for the editor's context menu; null before the host gives one.
-    vst::IComponentHandler* handler() const noexcept { return componentHandler.get(); }
-    std::uint64_t titleChanges() const noexcept { return titleRevision; }
+    vst::IComponentHandler* handler() const noexcept { return edits.handler.get(); }
+    std::uint64_t titleChanges() const noexcept { return session.titleRevision(); }
     // The factory preset the title names, or -1.
     int selectedProgram() const noexcept { return titledProgram; }
-    int historySize() const noexcept { return historyCount; }
-    int historyCursor() const noexcept { return historyPosition; }
+    int historySize() const noexcept { return session.historySize(); }
+    int historyCursor() const noexcept { return session.historyCursor(); }
 
     struct MeterSnapshot {
         std::int64_t ticketCounter = 0;
@@ -120,54 +113,43 @@ private:
     friend class vst::Ref<Controller>;
     ~Controller() = default;
 
-    // A call to one of the host's handlers with the handler held, inHostCall set around it and the
-    // state serial compared afterwards. ok: the handler answered kResultOk; replaced: the state
-    // changed meanwhile.
-    struct HostCall {
-        bool ok;
-        bool replaced;
+    // The host's component handler as the session's host: each call holds the handler while it runs.
+    class HandlerEdits final : public EditHost {
+    public:
+        bool beginEdit(int param) noexcept override;
+        bool performEdit(int param, double value) noexcept override;
+        bool endEdit(int param) noexcept override;
+        // A group edit through IComponentHandler2, asked for with each group.
+        bool beginGroup() noexcept override;
+        bool endGroup() noexcept override;
+
+        vst::IPtr<vst::IComponentHandler> handler;
+
+    private:
+        vst::IPtr<vst::IComponentHandler2> group;
     };
-    template <class Handler, class Call>
-    HostCall guarded(Handler& handler, Call&& call) noexcept {
-        const vst::IPtr<Handler> held(&handler);
-        const std::uint64_t before = stateSerial;
-        inHostCall = true;
-        const vst::tresult result = call(handler);
-        inHostCall = false;
-        return {result == vst::kResultOk, stateSerial != before};
-    }
-    template <class Call>
-    HostCall guarded(Call&& call) noexcept {
-        return guarded(*componentHandler, call);
-    }
-    bool historySafe(const HistoryEntry& entry, const ParamSet& expected) const noexcept;
-    const HistoryEntry* historyTarget(bool redo) const noexcept;
-    bool rollBack(const HistoryEntry& entry, const ParamSet& expected, const ParamSet& target,
-                  int from) noexcept;
-    void clearHistory() noexcept;
+    // The session's changes, for the program list's bookkeeping.
+    class SessionEvents final : public SessionObserver {
+    public:
+        explicit SessionEvents(Controller& c) noexcept : controller(c) {}
+        void valueEdited(int param) noexcept override;
+        void titleChanged() noexcept override;
+
+    private:
+        Controller& controller;
+    };
+
     void resetMeter() noexcept;
-    // The title without telling the host of a changed program; tellProgram tells it.
-    void retitle(std::u16string title) noexcept;
+    // The title's program, without telling the host; tellProgram tells it.
+    void noteTitle() noexcept;
     void tellProgram() noexcept;
     vst::tresult chooseProgram(double value) noexcept;
     void reannounce() noexcept;
 
-    ParamSet values = defaults;
-    ChangeSerials changeSerials{};
-    std::array<HistoryEntry, historyCapacity> history{};
-    int historyBase = 0;
-    int historyCount = 0;
-    int historyPosition = 0;
-    int gestureParam = -1;
-    double gestureStart = 0.0;
-    double gestureLast = 0.0;
-    bool gestureTainted = false;
-    bool batchActive = false;
-    bool inHostCall = false;
-    std::uint64_t stateSerial = 0;
-    vst::IPtr<vst::IComponentHandler> componentHandler;
-    std::u16string presetTitle = u"Presets";
-    std::uint64_t titleRevision = 0;
+    EditSession session;
+    HandlerEdits edits;
+    SessionEvents sessionEvents{*this};
+    bool restoring = false;  // setState is replacing the title: the host is told once it is done
     // The factory preset the title names (-1 for none), and the program parameter's value: the
     // program last chosen or titled, kept when the title names none.
     int titledProgram = -1;

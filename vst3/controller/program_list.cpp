@@ -110,16 +110,16 @@ tresult Controller::chooseProgram(double value) noexcept {
     if (!std::isfinite(value)) return kInvalidArgument;
     const int k = programOf(value);
     if (k == programOf(programSetting)) return kResultOk;
-    if (inHostCall || gestureParam >= 0 || batchActive) return kResultFalse;
+    if (!session.idle()) return kResultFalse;
     const FactoryPreset& preset = factoryPresets[static_cast<std::size_t>(k)];
-    const ParamSet before = values;
+    const ParamSet before = session.values();
     choosingProgram = true;
-    const PresetOutcome outcome = applyNamedPreset(preset.values, preset.name);
+    const PresetOutcome outcome = session.applyNamedPreset(preset.values, preset.name);
     choosingProgram = false;
     for (int i = 0; i < paramCount; ++i)
-        if (!(values[i] == before[i])) {
+        if (!(session.values()[i] == before[i])) {
             programSent[i] = true;
-            programSentValues[i] = values[i];
+            programSentValues[i] = session.values()[i];
         }
     if (outcome.nothingApplied()) return kResultFalse;
     programSetting = programValue(k);
@@ -133,29 +133,21 @@ tresult Controller::chooseProgram(double value) noexcept {
 void Controller::reannounce() noexcept {
     const std::array<bool, paramCount> due = programSent;
     programSent = {};
-    if (inHostCall || !componentHandler || gestureParam >= 0 || batchActive) return;
-    batchActive = true;
-    for (int i = 0; i < paramCount; ++i) {
-        if (!due[i] || values[i] == programSentValues[i]) continue;
-        const double v = values[i];
-        if (start(i)) {
-            edit(i, v);
-            end(i);
-        }
-    }
-    batchActive = false;
+    session.announce([&](int i) { return due[i] && !(session.values()[i] == programSentValues[i]); });
 }
 
-void Controller::setPresetTitle(std::u16string title) noexcept {
-    retitle(std::move(title));
-    tellProgram();
+// An edit supersedes what a chosen program sent, unless it is that program's own.
+void Controller::SessionEvents::valueEdited(int param) noexcept {
+    if (!controller.choosingProgram) controller.programSent[param] = false;
 }
 
-void Controller::retitle(std::u16string title) noexcept {
-    if (title == presetTitle) return;
-    presetTitle = std::move(title);
-    ++titleRevision;
-    const int k = factoryPresetNamed(presetTitle);
+void Controller::SessionEvents::titleChanged() noexcept {
+    controller.noteTitle();
+    if (!controller.restoring) controller.tellProgram();
+}
+
+void Controller::noteTitle() noexcept {
+    const int k = factoryPresetNamed(session.title());
     if (k == titledProgram) return;
     titledProgram = k;
     if (k >= 0) programSetting = programValue(k);
@@ -167,11 +159,11 @@ void Controller::retitle(std::u16string title) noexcept {
 void Controller::tellProgram() noexcept {
     if (!programUntold) return;
     programUntold = false;
-    if (inHostCall) return;
-    if (IPtr<IUnitHandler> unitHandler = query<IUnitHandler>(componentHandler.get()))
-        guarded(*unitHandler, [this](IUnitHandler& h) {
-            return h.notifyProgramListChange(factoryListId,
-                                             titledProgram >= 0 ? titledProgram : kAllProgramInvalid);
+    if (session.inHostCall()) return;
+    if (IPtr<IUnitHandler> unitHandler = query<IUnitHandler>(edits.handler.get()))
+        session.hostCall([&] {
+            return unitHandler->notifyProgramListChange(
+                       factoryListId, titledProgram >= 0 ? titledProgram : kAllProgramInvalid) == kResultOk;
         });
 }
 

@@ -6,12 +6,10 @@
 #include <string_view>
 
 #include "params/parameters.h"
+#include "params/title_block.h"
 #include "vst3/vst/interfaces.h"
 
 namespace saturate {
-
-// The title that means "no preset": with it the controller state carries no title block.
-inline constexpr std::u16string_view noPresetTitle = u"Presets";
 
 // Writes (write true) or reads the parameter block. A read stores into values only on success.
 // kResultOk, kResultFalse on any failed call, short count or invalid data, kInvalidArgument for no stream.
