@@ -7,7 +7,7 @@
 #include "draw/face_art.h"
 #include "draw/graphics.h"
 #include "editor/editor_state.h"
-#include "vst3/controller/controller.h"
+#include "meter/meter_data.h"
 
 #include <array>
 #include <cstddef>
@@ -23,7 +23,7 @@ struct Scene {
     const motion::ui::TypeFaces& faces;
     EditorState& state;
     const ParamSet& values;
-    const Controller::MeterSnapshot& meter;
+    const MeterData& meter;
     std::u16string_view title;  // the preset title
     std::uint64_t now;
     double phase;                           // the animation clock, seconds

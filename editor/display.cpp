@@ -274,7 +274,7 @@ DisplayGeometry displayGeometry(double openness) noexcept {
             (plotBottom - top) / 2,    bottom - 19.0f};
 }
 
-MeterReading meterReading(const Controller::MeterSnapshot& meter, std::uint64_t now) noexcept {
+MeterReading meterReading(const MeterData& meter, std::uint64_t now) noexcept {
     if (!meterFresh(meter, now)) return {};
     // The controller keeps only levels within 0..4; anything else would be a fault and reads as 0.
     const auto level = [&](int m) {

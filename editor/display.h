@@ -32,7 +32,7 @@ struct MeterReading {
     float difference = 0.0f;
     float overload = 0.0f;
 };
-MeterReading meterReading(const Controller::MeterSnapshot& meter, std::uint64_t now) noexcept;
+MeterReading meterReading(const MeterData& meter, std::uint64_t now) noexcept;
 
 // The values the processor actually runs with: Drive, Bypass, Legacy Wet Blend and the band mixes
 // as the route word reports them; every other value, and all of them for a route of 0 (absent),

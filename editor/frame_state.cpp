@@ -54,12 +54,12 @@ double advancedOpenness(const EditorState& state, std::uint64_t now) noexcept {
     return smoothstep(advancedReach(state, now));
 }
 
-bool meterFresh(const Controller::MeterSnapshot& meter, std::uint64_t now) noexcept {
+bool meterFresh(const MeterData& meter, std::uint64_t now) noexcept {
     return meter.meterArrival != 0 && now >= meter.meterArrival && now - meter.meterArrival < freshSpan;
 }
 
 FrameState frameState(const EditorState& state, const ParamSet& values, std::uint64_t titleRevision,
-                      const Controller::MeterSnapshot& meter, std::uint64_t now) noexcept {
+                      const MeterData& meter, std::uint64_t now) noexcept {
     FrameState s;
     s.params = values;
     s.titleRevision = titleRevision;

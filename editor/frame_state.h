@@ -43,11 +43,11 @@ double advancedReach(const EditorState& state, std::uint64_t now) noexcept;
 double advancedOpenness(const EditorState& state, std::uint64_t now) noexcept;
 
 // Meter data that arrived less than 125 ms ago, not in the future.
-bool meterFresh(const Controller::MeterSnapshot& meter, std::uint64_t now) noexcept;
+bool meterFresh(const MeterData& meter, std::uint64_t now) noexcept;
 
 // The snapshot of one frame, from the controller's parameters, title revision and meter data.
 FrameState frameState(const EditorState& state, const ParamSet& values, std::uint64_t titleRevision,
-                      const Controller::MeterSnapshot& meter, std::uint64_t now) noexcept;
+                      const MeterData& meter, std::uint64_t now) noexcept;
 FrameState frameState(const EditorState& state, const Controller& controller, std::uint64_t now) noexcept;
 
 // Whether the timer must repaint: no valid last frame, either frame animating, any parameter that

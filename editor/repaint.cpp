@@ -157,7 +157,7 @@ void FrameRepaint::paint(Bitmap& frame, bool held, EditorState& state, const Con
         return;
     const FrameState next = frameState(state, controller, now);
     const MeterReading reading = meterReading(controller.meter(), now);
-    const Controller::MeterSnapshot& meter = controller.meter();
+    const MeterData& meter = controller.meter();
     const std::uint64_t route = reading.fresh ? meter.route : 0;
     CaptionKey caption{usableEnvelopes(meter.scopeBlock, reading.fresh), {}, reading.overload > 0.001f};
     if (!state.signalView)

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "meter/scope_block.h"
+#include "meter/meter_data.h"
 #include "params/parameters.h"
 #include "session/edit_session.h"
 #include "vst3/vst/ref.h"
@@ -98,14 +98,11 @@ public:
     int historySize() const noexcept { return session.historySize(); }
     int historyCursor() const noexcept { return session.historyCursor(); }
 
-    struct MeterSnapshot {
+    // The meter data, with the tickets of the request it answered: a response counts only for the
+    // newest request not yet answered.
+    struct MeterSnapshot : MeterData {
         std::int64_t ticketCounter = 0;
         std::int64_t acceptedTicket = 0;
-        std::int64_t meterSerial = -1;
-        std::uint64_t route = 0;
-        std::array<float, 4> meterLevels{};
-        ScopeBlock scopeBlock{};
-        std::uint64_t meterArrival = 0;  // ms tick when applied; 0 for none
     };
     const MeterSnapshot& meter() const noexcept { return meterState; }
 
