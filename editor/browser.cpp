@@ -104,8 +104,7 @@ void Input::togglePresets() noexcept {
     state.presetsOpen = !state.presetsOpen;
     if (state.presetsOpen) {
         scanUserPresets();
-        if (const std::optional<PresetPlace> loaded =
-                loadedPresetPlace(controller.title(), state.userFiles)) {
+        if (const std::optional<PresetPlace> loaded = loadedPresetPlace(model.title(), state.userFiles)) {
             state.userPage = loaded->userPage;
             state.userPageIndex = loaded->pageIndex;
         }
@@ -119,17 +118,17 @@ void Input::togglePresets() noexcept {
 
 void Input::placeCursor() noexcept {
     state.presetRow = noPresetRow;
-    const std::optional<PresetPlace> loaded = loadedPresetPlace(controller.title(), state.userFiles);
+    const std::optional<PresetPlace> loaded = loadedPresetPlace(model.title(), state.userFiles);
     if (loaded && loaded->userPage == state.userPage &&
         (!state.userPage || loaded->pageIndex == state.userPageIndex) && loaded->row < presetsOnPage(state))
         state.presetRow = loaded->row;
 }
 
-// Applies the preset with its title (the controller's rule: the title names a preset only when its
+// Applies the preset with its title (the session's rule: the title names a preset only when its
 // values are all in place) and says what became of it.
 void Input::presetApplied(const ParamSet& values, std::u16string_view title,
                           std::u16string_view loaded) noexcept {
-    const Controller::PresetOutcome outcome = controller.applyNamedPreset(values, title);
+    const PresetOutcome outcome = model.applyNamedPreset(values, title);
     if (outcome.complete()) {
         setPresetNote(loaded);
     } else if (outcome.nothingApplied()) {
@@ -163,14 +162,14 @@ void Input::choosePreset(int code) noexcept {
             try {
                 const std::filesystem::path& file =
                     state.userFiles[static_cast<std::size_t>(pageSize * state.userPageIndex + code)];
-                ParamSet values = controller.currentValues();
+                ParamSet values = model.currentValues();
                 if (!loadUserPreset(file, values)) throw std::runtime_error("invalid preset");
                 presetApplied(values, userPresetTitle(file), u"User preset loaded");
             } catch (...) { setPresetNote(u"Preset unavailable or invalid"); }
         } else if (code - presets < 2) {
             const bool redo = code - presets == 1;
-            if (controller.applyHistory(redo)) {
-                controller.setPresetTitle(u"Presets");
+            if (model.applyHistory(redo)) {
+                model.setPresetTitle(u"Presets");
                 setPresetNote(redo ? u"Edit redone" : u"Edit undone");
             } else {
                 setPresetNote(u"No safe edit to restore");
@@ -187,14 +186,14 @@ void Input::choosePreset(int code) noexcept {
 void Input::userPresetChosen(bool save, const std::filesystem::path& file,
                              const std::filesystem::path& directory) noexcept {
     try {
-        ParamSet values = controller.currentValues();
+        ParamSet values = model.currentValues();
         if (save && !saveUserPreset(file, values, true)) return setPresetNote(u"Could not save user preset");
         if (!save && !loadUserPreset(file, values)) return setPresetNote(u"Not a valid VANTORIX preset");
         const std::filesystem::path added =
             directory.empty() ? std::filesystem::path{} : importUserPreset(file, directory, values);
         const std::u16string title = userPresetTitle(added.empty() ? file : added);
         if (save) {
-            controller.setPresetTitle(title);
+            model.setPresetTitle(title);
             setPresetNote(added.empty() ? u"Saved to file only" : u"Saved to User presets");
         } else {
             presetApplied(values, title,

@@ -276,7 +276,7 @@ DisplayGeometry displayGeometry(double openness) noexcept {
 
 MeterReading meterReading(const MeterData& meter, std::uint64_t now) noexcept {
     if (!meterFresh(meter, now)) return {};
-    // The controller keeps only levels within 0..4; anything else would be a fault and reads as 0.
+    // The door keeps only levels within 0..4; anything else would be a fault and reads as 0.
     const auto level = [&](int m) {
         const float l = meter.meterLevels[static_cast<std::size_t>(m)];
         return l >= 0.0f && l <= 4.0f ? l : 0.0f;

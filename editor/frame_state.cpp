@@ -81,8 +81,8 @@ FrameState frameState(const EditorState& state, const ParamSet& values, std::uin
     return s;
 }
 
-FrameState frameState(const EditorState& state, const Controller& controller, std::uint64_t now) noexcept {
-    return frameState(state, controller.currentValues(), controller.titleChanges(), controller.meter(), now);
+FrameState frameState(const EditorState& state, const EditorModel& model, std::uint64_t now) noexcept {
+    return frameState(state, model.currentValues(), model.titleChanges(), model.meter(), now);
 }
 
 bool needsRepaint(const EditorState& state, const FrameState& next) noexcept {

@@ -5,8 +5,8 @@
 // an animation runs.
 #pragma once
 
+#include "editor/editor_model.h"
 #include "editor/editor_state.h"
-#include "vst3/controller/controller.h"
 
 #include <cstdint>
 
@@ -45,10 +45,10 @@ double advancedOpenness(const EditorState& state, std::uint64_t now) noexcept;
 // Meter data that arrived less than 125 ms ago, not in the future.
 bool meterFresh(const MeterData& meter, std::uint64_t now) noexcept;
 
-// The snapshot of one frame, from the controller's parameters, title revision and meter data.
+// The snapshot of one frame, from the model's parameters, title revision and meter data.
 FrameState frameState(const EditorState& state, const ParamSet& values, std::uint64_t titleRevision,
                       const MeterData& meter, std::uint64_t now) noexcept;
-FrameState frameState(const EditorState& state, const Controller& controller, std::uint64_t now) noexcept;
+FrameState frameState(const EditorState& state, const EditorModel& model, std::uint64_t now) noexcept;
 
 // Whether the timer must repaint: no valid last frame, either frame animating, any parameter that
 // does not compare equal (NaN never does), or any other field changed.

@@ -29,11 +29,10 @@ motion::ui::RectF popupRect(int x, int y) noexcept {
 }
 
 double Input::value(int param) const noexcept {
-    return param >= 0 && param < paramCount ? controller.currentValues()[static_cast<std::size_t>(param)]
-                                            : 0.0;
+    return param >= 0 && param < paramCount ? model.currentValues()[static_cast<std::size_t>(param)] : 0.0;
 }
 
-int Input::cutoffParam() const noexcept { return saturate::cutoffParam(controller.currentValues()); }
+int Input::cutoffParam() const noexcept { return saturate::cutoffParam(model.currentValues()); }
 
 int Input::hit(int x, int y) const noexcept {
     int found = noControl;
@@ -54,9 +53,9 @@ int Input::hit(int x, int y) const noexcept {
 }
 
 void Input::adjust(int param, double v) noexcept {
-    if (param >= 0 && param < paramCount && controller.start(param)) {
-        controller.edit(param, v);
-        controller.end(param);
+    if (param >= 0 && param < paramCount && model.start(param)) {
+        model.edit(param, v);
+        model.end(param);
     }
     invalidate();
 }
@@ -78,7 +77,7 @@ void Input::endDrag() noexcept {
     if (state.dragParam >= 0) {
         const int param = state.dragParam;
         state.dragParam = noControl;
-        controller.end(param);
+        model.end(param);
     }
     invalidate();
 }
@@ -112,7 +111,7 @@ void Input::move(int x, int y, bool shift) noexcept {
         const double across = x - state.dragX;
         if (cut && std::abs(across) > std::abs(travel)) travel = across;
         const double step = cut ? (shift ? cutDragFineStep : cutDragStep) : (shift ? dragFineStep : dragStep);
-        controller.edit(state.dragParam, state.dragStartValue + travel * step);
+        model.edit(state.dragParam, state.dragStartValue + travel * step);
     } else if (state.menuControl < 0 && over != state.helpControl) {
         state.helpControl = over;
         state.helpTime = over >= 0 ? host.now() : 0;
@@ -202,7 +201,7 @@ void Input::clickControl(int id, int x, int y, bool doubleClick) noexcept {
     if (!dialParam(id)) return;
     if (doubleClick) {
         adjust(id, defaults[static_cast<std::size_t>(id)]);
-    } else if (controller.start(id)) {
+    } else if (model.start(id)) {
         state.dragParam = id;
         state.dragX = x;
         state.dragY = y;

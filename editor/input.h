@@ -1,5 +1,5 @@
 // Pointer, wheel and keys turned into control actions and parameter edits. Every parameter change
-// is one gesture on the controller (start, edit, end); positions are base units of the design.
+// is one gesture on the model (start, edit, end); positions are base units of the design.
 // Portable: the window is reached only through InputHost, so every rule runs without one.
 #pragma once
 
@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
+#include "editor/editor_model.h"
 #include "editor/editor_state.h"
-#include "vst3/controller/controller.h"
 
 namespace saturate {
 
@@ -41,7 +41,7 @@ protected:
 
 class Input {
 public:
-    Input(EditorState& s, Controller& c, InputHost& h) noexcept : state(s), controller(c), host(h) {}
+    Input(EditorState& s, EditorModel& m, InputHost& h) noexcept : state(s), model(m), host(h) {}
 
     int hit(int x, int y) const noexcept;
     int cutoffParam() const noexcept;
@@ -113,7 +113,7 @@ private:
     void invalidate() noexcept { host.invalidate(); }
 
     EditorState& state;
-    Controller& controller;
+    EditorModel& model;
     InputHost& host;
 };
 

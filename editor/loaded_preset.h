@@ -1,4 +1,4 @@
-// Which preset is loaded, told by the title the controller keeps (and the host saves): a factory
+// Which preset is loaded, told by the title the edit session keeps (and the host saves): a factory
 // preset's name, or a user preset file's whole name. Where the browser lists that preset.
 #pragma once
 

@@ -239,18 +239,18 @@ FramePictures loadFramePictures() { return {loadTypeFaces(), decodePng(assets::l
 
 namespace {
 
-Scene sceneOf(Graphics& graphics, EditorState& state, const Controller& controller,
-              const FramePictures& pictures, std::uint64_t now, const std::vector<RectF>* cull) {
+Scene sceneOf(Graphics& graphics, EditorState& state, const EditorModel& model, const FramePictures& pictures,
+              std::uint64_t now, const std::vector<RectF>* cull) {
     return {graphics,
             pictures.faces,
             state,
-            controller.currentValues(),
-            controller.meter(),
-            controller.title(),
+            model.currentValues(),
+            model.meter(),
+            model.title(),
             now,
             animationPhase(state, now),
-            controller.canApplyHistory(false),
-            controller.canApplyHistory(true),
+            model.canApplyHistory(false),
+            model.canApplyHistory(true),
             cull};
 }
 
@@ -282,27 +282,27 @@ void overBackdrop(Scene& scene) {
 
 }  // namespace
 
-void paintFrame(Graphics& graphics, EditorState& state, const Controller& controller,
+void paintFrame(Graphics& graphics, EditorState& state, const EditorModel& model,
                 const FramePictures& pictures, std::uint64_t now) {
     if (state.width <= 0 || state.height <= 0) return;
-    Scene scene = sceneOf(graphics, state, controller, pictures, now, nullptr);
+    Scene scene = sceneOf(graphics, state, model, pictures, now, nullptr);
     toBase(graphics, state);
     backdrop(scene, pictures);
     overBackdrop(scene);
 }
 
-void paintFrameBackdrop(Graphics& graphics, EditorState& state, const Controller& controller,
+void paintFrameBackdrop(Graphics& graphics, EditorState& state, const EditorModel& model,
                         const FramePictures& pictures, std::uint64_t now) {
     if (state.width <= 0 || state.height <= 0) return;
-    Scene scene = sceneOf(graphics, state, controller, pictures, now, nullptr);
+    Scene scene = sceneOf(graphics, state, model, pictures, now, nullptr);
     toBase(graphics, state);
     backdrop(scene, pictures);
 }
 
-void paintFrameOver(Graphics& graphics, EditorState& state, const Controller& controller,
+void paintFrameOver(Graphics& graphics, EditorState& state, const EditorModel& model,
                     const FramePictures& pictures, std::uint64_t now, const std::vector<RectF>* cull) {
     if (state.width <= 0 || state.height <= 0) return;
-    Scene scene = sceneOf(graphics, state, controller, pictures, now, cull);
+    Scene scene = sceneOf(graphics, state, model, pictures, now, cull);
     toBase(graphics, state);
     overBackdrop(scene);
 }

@@ -6,8 +6,8 @@
 #include "draw/assets/typefaces.h"
 #include "draw/bitmap.h"
 #include "draw/graphics.h"
+#include "editor/editor_model.h"
 #include "editor/editor_state.h"
-#include "vst3/controller/controller.h"
 
 #include <cstdint>
 #include <vector>
@@ -26,7 +26,7 @@ FramePictures loadFramePictures();
 
 // Paints the frame for tick `now` into a graphics whose surface is state.width x state.height
 // pixels; nothing for an empty size. Writes only the display's transient detector of the state.
-void paintFrame(motion::ui::Graphics& graphics, EditorState& state, const Controller& controller,
+void paintFrame(motion::ui::Graphics& graphics, EditorState& state, const EditorModel& model,
                 const FramePictures& pictures, std::uint64_t now);
 
 // The same frame in two layers: the backdrop (background, logo, header and the display's
@@ -34,9 +34,9 @@ void paintFrame(motion::ui::Graphics& graphics, EditorState& state, const Contro
 // everything over it. Painting the second over the first gives exactly the frame. With `cull` (base
 // units) parts that lie wholly outside those rectangles are skipped: only the pixels inside them
 // are the frame's.
-void paintFrameBackdrop(motion::ui::Graphics& graphics, EditorState& state, const Controller& controller,
+void paintFrameBackdrop(motion::ui::Graphics& graphics, EditorState& state, const EditorModel& model,
                         const FramePictures& pictures, std::uint64_t now);
-void paintFrameOver(motion::ui::Graphics& graphics, EditorState& state, const Controller& controller,
+void paintFrameOver(motion::ui::Graphics& graphics, EditorState& state, const EditorModel& model,
                     const FramePictures& pictures, std::uint64_t now,
                     const std::vector<motion::ui::RectF>* cull);
 

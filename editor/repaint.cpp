@@ -150,14 +150,14 @@ FrameRepaint::BackdropKey FrameRepaint::backdropKey(const EditorState& state, co
     return k;
 }
 
-void FrameRepaint::paint(Bitmap& frame, bool held, EditorState& state, const Controller& controller,
+void FrameRepaint::paint(Bitmap& frame, bool held, EditorState& state, const EditorModel& model,
                          const FramePictures& pictures, std::uint64_t now, std::vector<PixelRect>& changed) {
     if (state.width <= 0 || state.height <= 0 || frame.width() != state.width ||
         frame.height() != state.height)
         return;
-    const FrameState next = frameState(state, controller, now);
-    const MeterReading reading = meterReading(controller.meter(), now);
-    const MeterData& meter = controller.meter();
+    const FrameState next = frameState(state, model, now);
+    const MeterReading reading = meterReading(model.meter(), now);
+    const MeterData& meter = model.meter();
     const std::uint64_t route = reading.fresh ? meter.route : 0;
     CaptionKey caption{usableEnvelopes(meter.scopeBlock, reading.fresh), {}, reading.overload > 0.001f};
     if (!state.signalView)
@@ -188,7 +188,7 @@ void FrameRepaint::paint(Bitmap& frame, bool held, EditorState& state, const Con
         if (backdrop.empty()) return;
         const auto graphics = graphicsFor(backdrop);
         if (!graphics) return;
-        paintFrameBackdrop(*graphics, state, controller, pictures, now);
+        paintFrameBackdrop(*graphics, state, model, pictures, now);
         key = wanted;
         backdropValid = true;
         plan.whole = true;  // the backdrop shows through everywhere
@@ -199,7 +199,7 @@ void FrameRepaint::paint(Bitmap& frame, bool held, EditorState& state, const Con
     if (plan.whole) {
         copyPixels(frame, backdrop, {0, 0, frame.width(), frame.height()});
         if (const auto graphics = graphicsFor(frame))
-            paintFrameOver(*graphics, state, controller, pictures, now, nullptr);
+            paintFrameOver(*graphics, state, model, pictures, now, nullptr);
         changed.push_back({0, 0, frame.width(), frame.height()});
     } else if (!plan.areas.empty()) {
         // The areas are painted in a scratch frame: restored from the backdrop, drawn over without a
@@ -225,11 +225,11 @@ void FrameRepaint::paint(Bitmap& frame, bool held, EditorState& state, const Con
                             static_cast<float>(pixels.height + 2) * sy});
             changed.push_back(pixels);
         }
-        paintFrameOver(*graphics, state, controller, pictures, now, &cull);
+        paintFrameOver(*graphics, state, model, pictures, now, &cull);
         for (std::size_t i = first; i < changed.size(); ++i) copyPixels(frame, scratch, changed[i]);
     }
     // Nothing to show; the display's transient detector still runs with every frame.
-    if (plan.areas.empty()) transientPulse(state, meterReading(controller.meter(), now).input, now);
+    if (plan.areas.empty()) transientPulse(state, meterReading(model.meter(), now).input, now);
     painted = state;
     paintedCaption = caption;
     paintedRows = rows;

@@ -7,9 +7,9 @@
 
 #include "draw/bitmap.h"
 #include "editor/display.h"
+#include "editor/editor_model.h"
 #include "editor/editor_state.h"
 #include "editor/painter.h"
-#include "vst3/controller/controller.h"
 
 #include <cstdint>
 #include <string_view>
@@ -41,7 +41,7 @@ public:
     // Brings `frame` (state.width x state.height) to the frame of tick `now`. `held` says whether it
     // still holds the last frame this painted (false for a new bitmap). Appends the rectangles whose
     // pixels were painted to `changed`; nothing when nothing changed.
-    void paint(motion::ui::Bitmap& frame, bool held, EditorState& state, const Controller& controller,
+    void paint(motion::ui::Bitmap& frame, bool held, EditorState& state, const EditorModel& model,
                const FramePictures& pictures, std::uint64_t now, std::vector<motion::ui::PixelRect>& changed);
 
     // The next paint repaints everything and rebuilds the backdrop.

@@ -19,19 +19,13 @@
 #include "params/title_block.h"
 #include "session/edit_host.h"
 #include "session/history_entry.h"
+#include "session/preset_outcome.h"
 
 namespace saturate {
 
 class EditSession {
 public:
-    // What applyPreset achieved: how many parameters the preset would change, and how many of them
-    // ended at the preset's value. A host that refuses gestures leaves some or all of them out.
-    struct PresetOutcome {
-        int wanted = 0;
-        int applied = 0;
-        bool complete() const noexcept { return applied == wanted; }
-        bool nothingApplied() const noexcept { return wanted > 0 && applied == 0; }
-    };
+    using PresetOutcome = saturate::PresetOutcome;
 
     // One call to the host: ok when it took the call, replaced when the whole state was replaced
     // meanwhile.
