@@ -9,6 +9,7 @@
 
 #include "editor/editor_model.h"
 #include "editor/editor_state.h"
+#include "editor/host_key.h"
 
 namespace saturate {
 
@@ -18,6 +19,9 @@ inline constexpr int back = 0x08, tab = 0x09, enter = 0x0D, escape = 0x1B, space
 inline constexpr int pageUp = 0x21, pageDown = 0x22, end = 0x23, home = 0x24;
 inline constexpr int left = 0x25, up = 0x26, right = 0x27, down = 0x28, del = 0x2E, apps = 0x5D;
 }  // namespace vk
+
+// The virtual key of a named key; 0 for Key::other.
+int virtualKey(platform::Key key) noexcept;
 
 // What input needs of the editor around it.
 class InputHost {
@@ -52,9 +56,9 @@ public:
 
     bool key(int vkCode, bool shift) noexcept;
     bool wheelAt(int id, double notches) noexcept;
-    // The host's wheel (IPlugView::onWheel) and keys (onKeyDown); true when handled.
+    // The wheel and keys the host delivers itself (not through the window); true when handled.
     bool hostWheel(float distance) noexcept;
-    bool hostKey(char16_t character, std::int16_t keyCode, std::int16_t modifiers) noexcept;
+    bool hostKey(const HostKey& key) noexcept;
 
     void move(int x, int y, bool shift) noexcept;
     void press(int x, int y, bool doubleClick) noexcept;

@@ -18,32 +18,6 @@ constexpr std::array<int, 16> detailOrder{19, 3, 20, 21, 23, 16, 4, 5, 6, 8, 0, 
 constexpr double arrowStep = 0.025, arrowFineStep = 0.005;
 constexpr int entryLimit = 23;  // characters of typed text
 
-// The VST 3 key codes the host forwards, as virtual keys; every other code is 0.
-int virtualKey(std::int16_t keyCode) noexcept {
-    switch (keyCode) {
-    case 6:
-        return vk::escape;
-    case 10:
-        return vk::home;
-    case 11:
-        return vk::left;
-    case 12:
-        return vk::up;
-    case 13:
-        return vk::right;
-    case 14:
-        return vk::down;
-    case 58:
-        return vk::apps;
-    default:
-        return 0;
-    }
-}
-
-constexpr std::int16_t keyBack = 1, keyTab = 2, keyReturn = 4, keyEscape = 6, keySpace = 7, keyEnter = 19;
-constexpr std::int16_t keyNumpad0 = 24, keyNumpad9 = 33, keyAdd = 35, keySubtract = 37, keyDecimal = 38;
-constexpr std::int16_t shiftBit = 1, commandBit = 4;
-
 }  // namespace
 
 // ---- keys -----------------------------------------------------------------------------------------
@@ -215,40 +189,46 @@ bool Input::normalKey(int vkCode, bool shift) noexcept {
     return true;
 }
 
-bool Input::hostKey(char16_t c, std::int16_t keyCode, std::int16_t modifiers) noexcept {
-    if (!host.windowOpen() || c == u' ' || keyCode == keySpace) return false;
-    const bool shift = (modifiers & shiftBit) != 0;
+int virtualKey(platform::Key key) noexcept {
+    static constexpr std::array<int, 16> codes{
+        0,         vk::space, vk::tab,  vk::enter, vk::escape, vk::back,   vk::del,      vk::left,
+        vk::right, vk::up,    vk::down, vk::home,  vk::end,    vk::pageUp, vk::pageDown, vk::apps};
+    const auto k = static_cast<std::size_t>(key);
+    return k < codes.size() ? codes[k] : 0;
+}
+
+bool Input::hostKey(const HostKey& k) noexcept {
+    using platform::Key;
+    const char16_t c = k.character;
+    if (!host.windowOpen() || c == u' ' || k.key == Key::space) return false;
+    const bool shift = k.shift;
     if (state.typing) {
-        if (keyCode == keyReturn || keyCode == keyEnter || c == 13) {
+        if (k.key == Key::enter || c == 13) {
             commitValue();
-        } else if (c == 27 || keyCode == keyEscape) {
+        } else if (c == 27 || k.key == Key::escape) {
             closeMenu();
-        } else if (c == 8 || keyCode == keyBack) {
+        } else if (c == 8 || k.key == Key::backspace) {
             typeValue(8);
-        } else if ((modifiers & commandBit) && (c == u'A' || c == u'a')) {
+        } else if (k.command && (c == u'A' || c == u'a')) {
             state.replaceEntry = true;
-        } else if (keyCode >= keyNumpad0 && keyCode <= keyNumpad9) {
-            typeValue(static_cast<char16_t>(u'0' + (keyCode - keyNumpad0)));
-        } else if (c == 0 && (keyCode == keyDecimal || keyCode == keySubtract || keyCode == keyAdd)) {
-            typeValue(keyCode == keyDecimal ? u'.' : keyCode == keySubtract ? u'-' : u'+');
+        } else if (k.keypad != 0) {
+            typeValue(k.keypad);
         } else if ((c >= u'0' && c <= u'9') || c == u',' || c == u'-' || c == u'.' || c == u'+') {
             typeValue(c);
-        } else if (c == 9 || keyCode == keyTab) {
+        } else if (c == 9 || k.key == Key::tab) {
             return key(vk::tab, shift);
         } else {
-            return key(virtualKey(keyCode), shift);
+            return key(virtualKey(k.key), shift);
         }
         return true;
     }
-    int code = virtualKey(keyCode);
+    int code = virtualKey(k.key);
     if (c == 13)
         code = vk::enter;
     else if (c == 27)
         code = vk::escape;
-    else if (c == 9 || keyCode == keyTab)
+    else if (c == 9 || k.key == Key::tab)
         code = vk::tab;
-    else if (keyCode == keyEnter || keyCode == keyReturn)
-        code = vk::enter;
     return key(code, shift);
 }
 

@@ -20,9 +20,8 @@ namespace saturate::platform {
 // Whether the desktop wants client-area animations; true when it cannot be asked.
 bool clientAnimations() noexcept;
 
-// The host's name for the parent handle this build's window embeds into ("X11EmbedWindowID" or
-// "HWND"), and whether such a window needs the host's event loop.
-const char* windowType() noexcept;
+// Whether this build's window needs the host's event loop (an X11 window does; a Win32 window has
+// the thread's message loop).
 bool needsEventLoop() noexcept;
 
 // Called back by an EventLoop on the UI thread.

@@ -31,7 +31,6 @@ bool clientAnimations() noexcept {
     return on != FALSE;
 }
 
-const char* windowType() noexcept { return "HWND"; }
 bool needsEventLoop() noexcept { return false; }
 
 namespace {

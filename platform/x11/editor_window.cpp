@@ -36,7 +36,6 @@ namespace saturate::platform {
 // X has no desktop-wide switch for this.
 bool clientAnimations() noexcept { return true; }
 
-const char* windowType() noexcept { return "X11EmbedWindowID"; }
 bool needsEventLoop() noexcept { return true; }
 
 namespace {

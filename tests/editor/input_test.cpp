@@ -12,6 +12,7 @@
 #include "presets/factory_presets.h"
 #include "tests/editor/editor_support.h"
 #include "tests/host/component_handler.h"
+#include "vst3/view/host_keys.h"
 
 namespace saturate::test {
 namespace {
@@ -314,8 +315,8 @@ TEST_F(InputTest, KeysOnTheFocusedControl) {
     state.focus = colour;
     EXPECT_FALSE(input.key(vk::up, false));  // Up on a selector is the default handling's
     EXPECT_FALSE(input.key(vk::escape, false));
-    EXPECT_FALSE(input.hostKey(0, 6, 0));  // Esc from the host, panel closed: unhandled
-    EXPECT_FALSE(input.hostKey(u' ', 7, 0));
+    EXPECT_FALSE(input.hostKey(hostKeyOf(0, 6, 0)));  // Esc from the host, panel closed: unhandled
+    EXPECT_FALSE(input.hostKey(hostKeyOf(u' ', 7, 0)));
 }
 
 TEST_F(InputTest, TypedEntryCommitsInThePlainUnitOrShowsItIsInvalid) {
@@ -326,7 +327,7 @@ TEST_F(InputTest, TypedEntryCommitsInThePlainUnitOrShowsItIsInvalid) {
     EXPECT_EQ(entry(), u"0.00");
     for (const char16_t c : std::u16string(u"+6,5")) input.typeValue(c);
     EXPECT_EQ(entry(), u"+6.5");
-    EXPECT_TRUE(input.hostKey(13, 0, 0));
+    EXPECT_TRUE(input.hostKey(hostKeyOf(13, 0, 0)));
     EXPECT_EQ(state.menuControl, noControl);
     EXPECT_NEAR(plain(output, value(output)), 6.5, 1e-9);
 
@@ -345,14 +346,14 @@ TEST_F(InputTest, TypedEntryCommitsInThePlainUnitOrShowsItIsInvalid) {
     for (int i = 0; i < 30; ++i) input.typeValue(u'9');
     EXPECT_EQ(entry().size(), 23u);
     for (const std::u16string text : {u"", u"-", u"+", u"--"}) {
-        input.hostKey(u'a', 0, 4);  // Ctrl+A: the next character replaces the text
+        input.hostKey(hostKeyOf(u'a', 0, 4));  // Ctrl+A: the next character replaces the text
         input.typeValue(u'1');
         input.typeValue(8);
         for (const char16_t c : text) input.typeValue(c);
         input.commitValue();
         EXPECT_TRUE(state.entryInvalid) << std::string(text.begin(), text.end());
     }
-    EXPECT_TRUE(input.hostKey(27, 0, 0));
+    EXPECT_TRUE(input.hostKey(hostKeyOf(27, 0, 0)));
     EXPECT_EQ(state.menuControl, noControl);
 }
 

@@ -1,6 +1,7 @@
 // The editor's child window under a real window system: what hosts see of it, its timer, its
 // painting, sizing, pointer capture, input forwarding and its two ways of going away.
 #include "platform/files.h"
+#include "vst3/vst/platform.h"
 #include "window_support.h"
 
 #include <gtest/gtest.h>
@@ -346,7 +347,7 @@ TEST(EditorWindowClock, TickCountIsNeverZeroAndNeverGoesBack) {
     const std::uint64_t first = tickCountMs();
     EXPECT_NE(first, 0u);
     EXPECT_GE(tickCountMs(), first);
-    EXPECT_STREQ(windowType(), "HWND");
+    EXPECT_STREQ(saturate::vst::editorPlatformType, "HWND");
     EXPECT_FALSE(needsEventLoop());
 }
 

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <new>
 
-#include "editor/editor.h"
 #include "params/host_text.h"
 #include "vst3/controller/program_list.h"
 #include "vst3/module/state_stream.h"
+#include "vst3/view/plug_view.h"
 
 namespace saturate {
 
@@ -52,7 +52,7 @@ tresult Controller::setComponentHandler(IComponentHandler* handler) {
 
 IPlugView* Controller::createView(FIDString name) {
     if (!name || std::strcmp(name, "editor") != 0) return nullptr;
-    return new (std::nothrow) Editor(*this);
+    return new (std::nothrow) PlugView(*this);
 }
 
 tresult Controller::connect(IConnectionPoint* other) {

@@ -1,5 +1,6 @@
-// Everything that differs between the two targets at the binary boundary: result-code values and the
-// byte order of 16-byte identifiers. Nothing else in the project branches on the platform for this.
+// Everything that differs between the two targets at the binary boundary: result-code values, the
+// byte order of 16-byte identifiers and the platform type of a view's parent window. Nothing else in the
+// project branches on the platform for this.
 #pragma once
 
 #include <array>
@@ -28,6 +29,13 @@ inline constexpr tresult kOutOfMemory = 6;
 inline constexpr tresult kResultOk = 0;
 inline constexpr tresult kResultTrue = 0;
 inline constexpr tresult kResultFalse = 1;
+
+// The platform type of the parent window a view embeds into (IPlugView::attached).
+#if defined(_WIN32)
+inline constexpr char editorPlatformType[] = "HWND";
+#else
+inline constexpr char editorPlatformType[] = "X11EmbedWindowID";
+#endif
 
 // A 16-byte interface or class identifier, laid out as the platform compares it.
 struct Uid {
