@@ -11,8 +11,8 @@
 #include "params/state_codec.h"
 #include "presets/factory_presets.h"
 #include "presets/user_preset_file.h"
-#include "presets/vst_preset.h"
 #include "tests/cli/cli_fixture.h"
+#include "vst3/vstpreset/vst_preset.h"
 
 namespace saturate::clitest {
 namespace {

@@ -12,13 +12,13 @@
 #include <type_traits>
 #include <variant>
 
-#include "meter/meter_messages.h"
 #include "meter/meter_word.h"
 #include "meter/scope_block.h"
 #include "tests/controller/controller_fixture.h"
 #include "tests/host/connection.h"
 #include "tests/host/host_application.h"
 #include "tests/host/process_data.h"
+#include "vst3/module/meter_messages.h"
 
 namespace saturate::test {
 namespace {

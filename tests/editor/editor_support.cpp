@@ -1,7 +1,7 @@
 #include "tests/editor/editor_support.h"
 
-#include "meter/meter_messages.h"
 #include "meter/meter_word.h"
+#include "vst3/module/meter_messages.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "meter/meter_messages.h"
 #include "meter/meter_word.h"
 #include "meter/scope_block.h"
 #include "tests/fuzz/fuzz_checks.h"
@@ -18,6 +17,7 @@
 #include "vst3/controller/controller.h"
 #include "vst3/module/class_ids.h"
 #include "vst3/module/factory.h"
+#include "vst3/module/meter_messages.h"
 
 using namespace saturate;
 using namespace saturate::fuzz;

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "presets/vst_preset.h"
 #include "tests/fuzz/fuzz_checks.h"
+#include "vst3/vstpreset/vst_preset.h"
 
 using namespace saturate;
 using namespace saturate::fuzz;

@@ -4,7 +4,6 @@
 #include <stdexcept>
 #include <variant>
 
-#include "meter/meter_messages.h"
 #include "meter/meter_word.h"
 #include "params/state_codec.h"
 #include "tests/host/connection.h"
@@ -12,6 +11,7 @@
 #include "tests/host/memory_stream.h"
 #include "tests/host/module_host.h"
 #include "tests/host/process_data.h"
+#include "vst3/module/meter_messages.h"
 
 namespace saturate::test {
 namespace {

@@ -3,11 +3,11 @@
 #include <stdexcept>
 
 #include "presets/factory_presets.h"
-#include "presets/vst_preset.h"
 #include "tests/host/memory_stream.h"
 #include "vst3/controller/controller.h"
 #include "vst3/module/class_ids.h"
 #include "vst3/module/state_stream.h"
+#include "vst3/vstpreset/vst_preset.h"
 
 namespace saturate {
 namespace {

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "meter/meter_messages.h"
 #include "meter/meter_word.h"
 #include "params/state_codec.h"
 #include "params/title_block.h"
@@ -11,6 +10,7 @@
 #include "tests/host/param_changes.h"
 #include "tools/vantorix/failure.h"
 #include "tools/vantorix/text.h"
+#include "vst3/module/meter_messages.h"
 
 namespace saturate::cli {
 namespace {

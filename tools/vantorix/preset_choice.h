@@ -8,8 +8,8 @@
 #include <string>
 
 #include "params/parameters.h"
-#include "presets/vst_preset.h"
 #include "tools/vantorix/plugin_host.h"
+#include "vst3/vstpreset/vst_preset.h"
 
 namespace saturate::cli {
 

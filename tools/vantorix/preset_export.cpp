@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "platform/files.h"
-#include "presets/vst_preset.h"
 #include "tools/vantorix/failure.h"
 #include "tools/vantorix/text.h"
 #include "vst3/module/class_ids.h"
+#include "vst3/vstpreset/vst_preset.h"
 
 namespace saturate::cli {
 

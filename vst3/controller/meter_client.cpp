@@ -2,10 +2,10 @@
 // checks a response must pass before it replaces the snapshot the editor draws.
 #include <cmath>
 
-#include "meter/meter_messages.h"
 #include "meter/meter_word.h"
 #include "platform/files.h"
 #include "vst3/controller/controller.h"
+#include "vst3/module/meter_messages.h"
 
 namespace saturate {
 

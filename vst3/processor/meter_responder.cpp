@@ -1,7 +1,7 @@
 // Answers the controller's meter request with the latest published levels, a lock-free snapshot
 // of the trace and the route word. Runs on whatever thread the host delivers messages on.
-#include "meter/meter_messages.h"
 #include "meter/meter_word.h"
+#include "vst3/module/meter_messages.h"
 #include "vst3/processor/processor.h"
 
 namespace saturate {

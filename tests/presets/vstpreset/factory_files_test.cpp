@@ -15,12 +15,12 @@
 
 #include "params/title_block.h"
 #include "presets/factory_presets.h"
-#include "presets/vst_preset.h"
 #include "tests/host/memory_stream.h"
 #include "tests/host/module_host.h"
 #include "tests/host/process_data.h"
 #include "tests/module/module_fixture.h"
 #include "vst3/module/class_ids.h"
+#include "vst3/vstpreset/vst_preset.h"
 
 namespace saturate {
 namespace {

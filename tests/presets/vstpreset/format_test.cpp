@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "presets/vst_preset.h"
+#include "vst3/vstpreset/vst_preset.h"
 
 namespace saturate {
 namespace {

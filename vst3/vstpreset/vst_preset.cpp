@@ -1,4 +1,4 @@
-#include "presets/vst_preset.h"
+#include "vst3/vstpreset/vst_preset.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "meter/meter_messages.h"
+#include "vst3/module/meter_messages.h"
 
 #include <cstring>
 
