@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "editor/editor_model.h"
+#include "editor/session_model.h"
 #include "meter/meter_data.h"
 #include "params/parameters.h"
 #include "session/edit_session.h"
@@ -23,7 +23,7 @@ namespace saturate {
 class Controller final : public vst::IEditController,
                          public vst::IConnectionPoint,
                          public vst::IUnitInfo,
-                         public EditorModel,
+                         public SessionModel,
                          public vst::Ref<Controller> {
 public:
     Controller() noexcept { session.setObserver(&sessionEvents); }
@@ -71,30 +71,17 @@ public:
     vst::tresult setUnitProgramData(vst::int32 listOrUnitId, vst::int32 programIndex,
                                     vst::IBStream* data) override;
 
-    // The editor's model (editor/editor_model.h), over the edit session; record, applyPreset and the
-    // history's size and cursor are the session's too, for tests and tools.
-    bool start(int param) noexcept override { return session.start(param); }
-    bool edit(int param, double value) noexcept override { return session.edit(param, value); }
-    bool end(int param) noexcept override { return session.end(param); }
-    void record(const ParamSet& before, const ParamSet& after) noexcept { session.record(before, after); }
-    bool applyHistory(bool redo) noexcept override { return session.applyHistory(redo); }
-    bool canApplyHistory(bool redo) const noexcept override { return session.canApplyHistory(redo); }
-
+    // The editor's model (editor/session_model.h) is the edit session's; these are the session's too,
+    // for tests and tools.
     using PresetOutcome = EditSession::PresetOutcome;
+    void record(const ParamSet& before, const ParamSet& after) noexcept { session.record(before, after); }
     PresetOutcome applyPreset(const ParamSet& preset) noexcept { return session.applyPreset(preset); }
-    void setPresetTitle(std::u16string title) noexcept override { session.setPresetTitle(std::move(title)); }
-    PresetOutcome applyNamedPreset(const ParamSet& preset, std::u16string_view name) noexcept override {
-        return session.applyNamedPreset(preset, name);
-    }
 
     // Asks the processor for its latest meter data.
     void pollMeter() noexcept override;
 
-    const ParamSet& currentValues() const noexcept override { return session.values(); }
-    const std::u16string& title() const noexcept override { return session.title(); }
     // The host's handler, for the editor's context menu; null before the host gives one.
     vst::IComponentHandler* handler() const noexcept { return edits.handler.get(); }
-    std::uint64_t titleChanges() const noexcept override { return session.titleRevision(); }
     // The factory preset the title names, or -1.
     int selectedProgram() const noexcept { return titledProgram; }
     int historySize() const noexcept { return session.historySize(); }
@@ -145,7 +132,6 @@ private:
     vst::tresult chooseProgram(double value) noexcept;
     void reannounce() noexcept;
 
-    EditSession session;
     HandlerEdits edits;
     SessionEvents sessionEvents{*this};
     bool restoring = false;  // setState is replacing the title: the host is told once it is done
