@@ -44,6 +44,9 @@ public:
     // Closes the window; an open preset dialog closes unanswered. The view can open again.
     void close() noexcept;
     bool isOpen() const noexcept { return window != nullptr; }
+    // The open window's own handle (an X11 window ID, an HWND), 0 while closed: what an LV2 UI hands
+    // its host as its widget.
+    std::uintptr_t windowHandle() const noexcept { return window ? window->handle() : 0; }
 
     struct Extent {
         int width = 0, height = 0;

@@ -136,6 +136,8 @@ public:
     // How much larger than the design the desktop wants content drawn (on X11 its Xft.dpi over 96),
     // as read when the window opened; 0 when the desktop does not say or says nothing readable.
     virtual double desktopScale() const = 0;
+    // The window's own handle (an X11 window ID, an HWND), for a host that asks the editor for it.
+    virtual std::uintptr_t handle() const = 0;
 };
 
 // Null when the window cannot be made: no window system, a parent that does not exist, or a loop

@@ -131,6 +131,7 @@ public:
     bool focused() const override { return window && GetFocus() == window; }
     // Windows hosts hand the screen's scale to the view themselves.
     double desktopScale() const override { return 0.0; }
+    std::uintptr_t handle() const override { return reinterpret_cast<std::uintptr_t>(window); }
     void releaseRelayedKeys() override { releaseRelaySpace(releaseFlags); }
     void releasePointer() override {
         if (window && GetCapture() == window) ReleaseCapture();  // reported as a capture change

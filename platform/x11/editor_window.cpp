@@ -258,6 +258,7 @@ public:
     void releasePointer() override;
     void takeFocus() override;
     double desktopScale() const override { return dpiScale; }
+    std::uintptr_t handle() const override { return window; }
 
 private:
     void readable(int) override;
