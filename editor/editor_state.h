@@ -1,6 +1,6 @@
 // What the editor knows besides the model's parameters and meter data: focus, pointer,
 // gestures, open menus and panels, and the ticks its animations run from. Plain data, owned by the
-// Editor and read by painting; only the display's transient detector is written while painting.
+// editor view and read by painting; only the display's transient detector is written while painting.
 // Ticks are the system's millisecond count; 0 means never.
 #pragma once
 
