@@ -77,7 +77,7 @@ public:
     // value that is not finite changes nothing and gives false; the door refuses those itself.
     bool hostValue(int param, double value) noexcept;
     // The whole state replaced by the host: the values (and the title), the history emptied, an open
-    // gesture closed unrecorded, and whatever runs inside a host call stopped.
+    // gesture marked to end unrecorded, and whatever runs inside a host call stopped.
     void restore(const ParamSet& values) noexcept;
     void restore(const ParamSet& values, std::u16string title) noexcept;
     // The state is gone (the door is shut down): as restore, keeping the values and the title.
