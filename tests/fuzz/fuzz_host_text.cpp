@@ -1,8 +1,9 @@
 // Texts a user types into a host's own parameter editor, and values a host asks the text of. Input:
-// one byte choosing the parameter ID (base + 0..19, so two unknown ones), then UTF-16 code units,
-// little-endian. The text reaches the controller as the host hands it (NUL-terminated) and the
-// parser directly; a value that is read is finite within 0..1 and the same both ways, and an
-// unread text leaves the host's value alone. The raw bytes also serve as a value whose text must
+// one byte choosing the parameter ID (base + 0..19: the eighteen, the program parameter after them,
+// which reads a factory preset's name, and one unknown), then UTF-16 code units, little-endian. The
+// text reaches the controller as the host hands it (NUL-terminated) and the parser directly; a value
+// that is read is finite within 0..1 and the same both ways, and an unread text leaves the host's
+// value alone. The raw bytes also serve as a value whose text must
 // come back NUL-terminated within the host's 128 units.
 #include <algorithm>
 #include <cstddef>
@@ -14,6 +15,7 @@
 #include "params/host_text.h"
 #include "tests/fuzz/fuzz_checks.h"
 #include "vst3/controller/controller.h"
+#include "vst3/controller/program_list.h"
 
 using namespace saturate;
 using namespace saturate::fuzz;
@@ -34,7 +36,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     while (length < 127 && text[length]) ++length;
     const auto parsed = param < paramCount ? parseTypedValue(param, std::u16string_view(text.data(), length))
                                            : std::optional<double>{};
-    if (param >= paramCount) {
+    if (id == programParamId) {
+        const int k = factoryPresetNamed(std::u16string_view(text.data(), length));
+        if (k >= 0)
+            require(result == vst::kResultOk && value == programValue(k),
+                    "a preset's name is not its program");
+        else
+            require(result == vst::kResultFalse && value == untouched, "a text naming no preset was read");
+    } else if (param >= paramCount) {
         require(result == vst::kInvalidArgument && value == untouched, "an unknown parameter's text is read");
     } else if (result == vst::kResultOk) {
         require(normalized(value), "a typed text gives a value outside 0..1");
