@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 
 seconds=${FUZZ_SECONDS:-12}
 jobs=$(nproc 2>/dev/null || echo 2)
-targets=(processor_state controller_state user_preset vst_preset meter host_text)
+targets=(processor_state controller_state user_preset vst_preset meter host_text lv2_state)
 
 cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER=clang++ \

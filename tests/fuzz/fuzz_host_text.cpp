@@ -1,9 +1,9 @@
 // Texts a user types into a host's own parameter editor, and values a host asks the text of. Input:
-// one byte choosing the parameter ID (base + 0..19: the eighteen, the program parameter after them,
-// which reads a factory preset's name, and one unknown), then UTF-16 code units, little-endian. The
-// text reaches the controller as the host hands it (NUL-terminated) and the parser directly; a value
-// that is read is finite within 0..1 and the same both ways, and an unread text leaves the host's
-// value alone. The raw bytes also serve as a value whose text must
+// one byte choosing the parameter ID (base + 0..20: the eighteen, the program parameter, two unknown
+// ones), then UTF-16 code units, little-endian. The text reaches the controller as the host hands it
+// (NUL-terminated) and the parser directly; a value that is read is finite within 0..1 and the same
+// both ways (for the program parameter: a factory preset's name, read as its program), and an unread
+// text leaves the host's value alone. The raw bytes also serve as a value whose text must
 // come back NUL-terminated within the host's 128 units.
 #include <algorithm>
 #include <cstddef>
@@ -22,7 +22,7 @@ using namespace saturate::fuzz;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
-    const int param = data[0] % (paramCount + 2);
+    const int param = data[0] % (paramCount + 3);
     const vst::ParamID id = paramIdBase + static_cast<vst::ParamID>(param);
     std::vector<char16_t> text((size - 1) / 2 + 1, u'\0');
     for (std::size_t k = 0; k + 1 < text.size(); ++k)
@@ -34,16 +34,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const vst::tresult result = controller->getParamValueByString(id, text.data(), &value);
     std::size_t length = 0;
     while (length < 127 && text[length]) ++length;
-    const auto parsed = param < paramCount ? parseTypedValue(param, std::u16string_view(text.data(), length))
+    const std::u16string_view typed(text.data(), length);
+    const int program = factoryPresetNamed(typed);
+    const auto parsed = param < paramCount ? parseTypedValue(param, typed)
+                        : program >= 0     ? std::optional<double>(programValue(program))
                                            : std::optional<double>{};
-    if (id == programParamId) {
-        const int k = factoryPresetNamed(std::u16string_view(text.data(), length));
-        if (k >= 0)
-            require(result == vst::kResultOk && value == programValue(k),
-                    "a preset's name is not its program");
-        else
-            require(result == vst::kResultFalse && value == untouched, "a text naming no preset was read");
-    } else if (param >= paramCount) {
+    if (param > paramCount) {
         require(result == vst::kInvalidArgument && value == untouched, "an unknown parameter's text is read");
     } else if (result == vst::kResultOk) {
         require(normalized(value), "a typed text gives a value outside 0..1");
