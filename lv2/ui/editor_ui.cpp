@@ -64,7 +64,7 @@ void Ui::portEvent(std::uint32_t port, std::uint32_t size, std::uint32_t format,
 
 int Ui::idle() noexcept {
     loop.idle();
-    return view.isOpen() ? 0 : 1;
+    return 0;
 }
 
 int Ui::hostResize(int width, int height) noexcept {

@@ -34,7 +34,8 @@ public:
     // The editor's window, which the host embeds.
     LV2UI_Widget widget() const noexcept;
     void portEvent(std::uint32_t port, std::uint32_t size, std::uint32_t format, const void* buffer) noexcept;
-    // One idle call: 0 while the window is open, 1 once it is gone (its parent was destroyed).
+    // One idle call: the window's events and its repaint timer. Always 0: the UI closes only when the
+    // host cleans it up.
     int idle() noexcept;
     // The host gives the UI a size (the ui:resize interface): 0 when taken.
     int hostResize(int width, int height) noexcept;

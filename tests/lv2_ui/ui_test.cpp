@@ -552,5 +552,38 @@ TEST_F(Lv2UiTest, ResizesToTheHostsSizeAndTellsTheHostItsOwn) {
     EXPECT_EQ(shown.width, 972);
 }
 
+// The resize grip asks the host for the dragged size through ui:resize, and the window takes what
+// the host accepted; without the host's resize feature there is no grip to drag.
+TEST_F(Lv2UiTest, TheResizeGripAsksTheHostAndTakesTheSize) {
+    if (!hasXTest()) GTEST_SKIP() << "no XTEST extension";
+    ASSERT_TRUE(open());
+    ui->resizes.clear();
+    moveTo(640, 430);
+    button(true);
+    moveTo(700, 470);
+    moveTo(740, 500);
+    button(false);
+    ASSERT_FALSE(ui->resizes.empty());
+    const UiInstance::Size last = ui->resizes.back();
+    EXPECT_GT(last.width, 648);
+    EXPECT_EQ(last.height, (last.width * 444 + 324) / 648);
+    XSync(display, False);
+    XWindowAttributes a{};
+    XGetWindowAttributes(display, static_cast<Window>(ui->widget()), &a);
+    EXPECT_EQ((UiInstance::Size{a.width, a.height}), last);
+    ui.reset();
+
+    UiFeatures features;
+    features.resize = false;
+    ASSERT_TRUE(open(features));
+    moveTo(640, 430);
+    button(true);
+    moveTo(740, 500);
+    button(false);
+    XSync(display, False);
+    XGetWindowAttributes(display, static_cast<Window>(ui->widget()), &a);
+    EXPECT_EQ(a.width, 648);
+}
+
 }  // namespace
 }  // namespace saturate::test
