@@ -64,14 +64,14 @@ installed_check() { # FOLDER_OF_BUNDLE PRESET_FOLDER FOLDER_OF_LV2_BUNDLE
     cmp -s "$dir/$file" "$3/$file" || fail "$file was not installed in $3"
   done
   # As an LV2 host finds it there: both plug-ins, each with the 18 factory presets and the editor.
-  local uri
+  local uri info
   for uri in https://dunvesk.example/plugins/vantorix#stereo https://dunvesk.example/plugins/vantorix#mono; do
     LV2_PATH=$3:/usr/lib/lv2 lv2ls | grep -qxF "$uri" || fail "lilv does not find $uri in $3"
     count=$(LV2_PATH=$3:/usr/lib/lv2 lv2info "$uri" | awk '/^\tPresets:/ { on = 1; next } on && /^$/ { exit } on { n++ } END { print n + 0 }')
     [ "$count" = 18 ] || fail "lilv finds $count presets of $uri in $3, not 18"
-    # and its editor, the X11 UI in the installed bundle.
-    LV2_PATH=$3:/usr/lib/lv2 lv2info "$uri" |
-      grep -qF "Binary: file://$3/VANTORIX.lv2/VANTORIX_ui.so" || fail "lilv does not find the UI of $uri in $3"
+    # and its editor, the X11 UI in the installed bundle (read whole: grep -q would cut lv2info short).
+    info=$(LV2_PATH=$3:/usr/lib/lv2 lv2info "$uri")
+    grep -qF "Binary: file://$3/VANTORIX.lv2/VANTORIX_ui.so" <<<"$info" || fail "lilv does not find the UI of $uri in $3"
   done
   local count
   count=$(find "$2" -maxdepth 1 -name '*.vstpreset' | wc -l)
