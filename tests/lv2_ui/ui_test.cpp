@@ -17,6 +17,7 @@
 #include "tests/lv2_ui/ui_host.h"
 #include "tests/view/x11_display.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -27,6 +28,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -583,6 +585,65 @@ TEST_F(Lv2UiTest, TheResizeGripAsksTheHostAndTakesTheSize) {
     XSync(display, False);
     XGetWindowAttributes(display, static_cast<Window>(ui->widget()), &a);
     EXPECT_EQ(a.width, 648);
+}
+
+// Without the host's scale factor the UI takes the desktop's (Xft.dpi, from the root window's
+// resources, which the test sets on its own server and puts back); the host's factor wins over it.
+// The desktop's resources (the root window's RESOURCE_MANAGER), set by a test on its own server and
+// put back as they were when it ends.
+class DesktopResources {
+public:
+    explicit DesktopResources(Display* d) : display(d), root(DefaultRootWindow(d)) {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display, root, XA_RESOURCE_MANAGER, 0, 1 << 20, False, XA_STRING, &type,
+                               &format, &count, &after, &data) == Success &&
+            type == XA_STRING && format == 8 && data)
+            saved = std::string(reinterpret_cast<const char*>(data), count);
+        if (data) XFree(data);
+    }
+    ~DesktopResources() {
+        if (saved)
+            set(*saved);
+        else
+            XDeleteProperty(display, root, XA_RESOURCE_MANAGER);
+        XSync(display, False);
+    }
+    DesktopResources(const DesktopResources&) = delete;
+    DesktopResources& operator=(const DesktopResources&) = delete;
+
+    void set(const std::string& text) {
+        XChangeProperty(display, root, XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+        XSync(display, False);
+    }
+
+private:
+    Display* display;
+    Window root;
+    std::optional<std::string> saved;
+};
+
+// Without the host's scale factor the UI takes the desktop's (Xft.dpi); the host's factor wins.
+TEST_F(Lv2UiTest, WithoutAHostScaleTheDesktopsXftDpiSetsIt) {
+    const auto sizeShown = [&] {
+        XSync(display, False);
+        XWindowAttributes a{};
+        XGetWindowAttributes(display, static_cast<Window>(ui->widget()), &a);
+        return UiInstance::Size{a.width, a.height};
+    };
+    DesktopResources resources(display);
+    resources.set("Xft.dpi:\t192\n");
+    ASSERT_TRUE(open());
+    EXPECT_EQ(sizeShown(), (UiInstance::Size{1296, 888}));
+    EXPECT_EQ(ui->resizes.back(), (UiInstance::Size{1296, 888})) << "the host is told";
+    ui.reset();
+    UiFeatures features;
+    features.scale = 1.5f;
+    ASSERT_TRUE(open(features));
+    EXPECT_EQ(sizeShown(), (UiInstance::Size{972, 666}));
 }
 
 }  // namespace
