@@ -17,12 +17,6 @@ const void* featureData(const LV2_Feature* const* features, const char* uri) noe
     return nullptr;
 }
 
-bool featureGiven(const LV2_Feature* const* features, const char* uri) noexcept {
-    for (; features && *features; ++features)
-        if ((*features)->URI && std::strcmp((*features)->URI, uri) == 0) return true;
-    return false;
-}
-
 }  // namespace
 
 Ui::Ui(const UiHostPorts& ports, LV2_URID_Map& map, const LV2UI_Resize* resize) noexcept
@@ -34,8 +28,8 @@ Ui::~Ui() { view.close(); }
 std::unique_ptr<Ui> Ui::create(const char* plugin, LV2UI_Write_Function write, LV2UI_Controller controller,
                                const LV2_Feature* const* features) noexcept {
     if (!plugin || (std::strcmp(plugin, stereoUri) != 0 && std::strcmp(plugin, monoUri) != 0)) return nullptr;
-    // The parent is a window ID, which may be any value but 0; the feature must be there.
-    if (!write || !featureGiven(features, LV2_UI__parent)) return nullptr;
+    if (!write) return nullptr;
+    // The parent is an X11 window ID, never 0.
     const auto parent = reinterpret_cast<std::uintptr_t>(featureData(features, LV2_UI__parent));
     auto* map = static_cast<LV2_URID_Map*>(const_cast<void*>(featureData(features, LV2_URID__map)));
     if (!parent || !map || !map->map) return nullptr;
