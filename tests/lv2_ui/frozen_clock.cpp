@@ -1,7 +1,8 @@
 #include "tests/lv2_ui/frozen_clock.h"
 
-#include <dlfcn.h>
+#include <sys/syscall.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <atomic>
 
@@ -11,11 +12,10 @@ namespace {
 std::atomic<bool> frozen{false};
 std::atomic<std::uint64_t> frozenMs{0};
 
-using ClockFunction = int (*)(clockid_t, timespec*);
-
-ClockFunction realClock() noexcept {
-    static const auto real = reinterpret_cast<ClockFunction>(dlsym(RTLD_NEXT, "clock_gettime"));
-    return real;
+// The kernel's clock, asked directly: this may run anywhere, before static initialisation or
+// inside a sanitizer's stopped world, where looking the C library's function up is not safe.
+int realClock(clockid_t id, timespec* now) noexcept {
+    return static_cast<int>(syscall(SYS_clock_gettime, id, now));
 }
 
 }  // namespace
@@ -29,7 +29,7 @@ void thawClock() noexcept { frozen = false; }
 
 std::uint64_t realClockMs() noexcept {
     timespec now{};
-    realClock()(CLOCK_MONOTONIC, &now);
+    realClock(CLOCK_MONOTONIC, &now);
     return static_cast<std::uint64_t>(now.tv_sec) * 1000u +
            static_cast<std::uint64_t>(now.tv_nsec) / 1000000u;
 }
@@ -44,5 +44,5 @@ extern "C" int clock_gettime(clockid_t id, timespec* now) noexcept {
         now->tv_nsec = static_cast<long>(ms % 1000u) * 1000000L;
         return 0;
     }
-    return realClock()(id, now);
+    return realClock(id, now);
 }

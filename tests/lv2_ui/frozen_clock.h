@@ -1,8 +1,8 @@
 // The monotonic clock the editors read, held still while the tests compare pictures: the shimmer of
 // the lit faces follows the clock, so two editors show the same frame only at the same tick. The
 // test program defines clock_gettime itself (and exports it), which the libraries it loads call in
-// place of the C library's; the real clock answers while nothing is frozen, and every other clock
-// always.
+// place of the C library's; the kernel's clock answers while nothing is frozen, and for every other
+// clock always.
 #pragma once
 
 #include <cstdint>

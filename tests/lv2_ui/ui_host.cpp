@@ -53,9 +53,9 @@ UiLibrary::UiLibrary(Lv2World& world) {
     if (!descriptor) problem = "lv2ui_descriptor lists no " + uiUri;
 }
 
-UiLibrary::~UiLibrary() {
-    if (library) dlclose(library);
-}
+// The library stays loaded, as hosts keep a plug-in's libraries: its thread-local storage would
+// otherwise outlive it in the thread that used it, which the leak checker trips over at exit.
+UiLibrary::~UiLibrary() = default;
 
 float UiInstance::Write::value() const {
     float v = 0.0f;

@@ -18,7 +18,7 @@
 
 namespace saturate::test {
 
-// The UI's binary, loaded once.
+// The UI's binary, loaded once and kept loaded.
 class UiLibrary {
 public:
     explicit UiLibrary(Lv2World& world);

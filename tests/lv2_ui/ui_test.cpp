@@ -77,10 +77,8 @@ protected:
     static void SetUpTestSuite() {
         world = std::make_unique<Lv2World>();
         library = std::make_unique<UiLibrary>(*world);
-        module = std::make_unique<testhost::LoadedModule>(VANTORIX_MODULE_PATH);
     }
     static void TearDownTestSuite() {
-        module.reset();
         library.reset();
         world.reset();
     }
@@ -189,6 +187,8 @@ protected:
     template <class Change>
     Picture vst3Picture(float scale, Change&& change) {
         Picture picture;
+        // Loaded when first needed and kept for the whole run, as the UI's library is (see UiLibrary).
+        if (!module) module = new testhost::LoadedModule(VANTORIX_MODULE_PATH);
         IPtr<IEditController> controller = module->create<IEditController>(*module->classId(1));
         if (!controller) {
             ADD_FAILURE() << "no VST 3 controller";
@@ -283,7 +283,7 @@ protected:
 
     static inline std::unique_ptr<Lv2World> world;
     static inline std::unique_ptr<UiLibrary> library;
-    static inline std::unique_ptr<testhost::LoadedModule> module;
+    static inline testhost::LoadedModule* module = nullptr;
     Display* display = nullptr;
     Window parent = 0;
     std::unique_ptr<UiInstance> ui;
