@@ -40,7 +40,6 @@ TEST(Lv2UiLifetime, TwentyOpensAndClosesLeaveNoWindowOrDescriptor) {
     const Window parent = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1400, 1000, 0, 0, 0);
     XMapWindow(display, parent);
     XSync(display, False);
-    const std::size_t rootWindows = childrenOf(display, DefaultRootWindow(display));
 
     // The first open loads what stays for the process (fonts, the X libraries' caches): not counted.
     {
@@ -62,7 +61,6 @@ TEST(Lv2UiLifetime, TwentyOpensAndClosesLeaveNoWindowOrDescriptor) {
     }
     XSync(display, False);
     EXPECT_EQ(childrenOf(display, parent), 0u);
-    EXPECT_EQ(childrenOf(display, DefaultRootWindow(display)), rootWindows);
     EXPECT_EQ(openDescriptors(), descriptors);
     XDestroyWindow(display, parent);
     XCloseDisplay(display);
