@@ -21,7 +21,7 @@ fi
 echo "== release build, warnings as errors"
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DVANTORIX_WERROR=ON >/dev/null
 cmake --build build/release -j "$jobs"
-ctest --test-dir build/release --output-on-failure -j "$jobs"
+ctest --test-dir build/release --output-on-failure --timeout 900 -j "$jobs"
 # The tests above wrote the release files with CPack (as `--target package` does) and tested them.
 echo "== release files"
 ls -l build/release/VANTORIX-*-linux-x86_64.tar.gz build/release/vantorix_*_amd64.deb
@@ -36,13 +36,13 @@ export LSAN_OPTIONS="suppressions=$PWD/tools/lsan-suppressions.txt"
 cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTORIX_WERROR=ON -DVANTORIX_BENCH=OFF \
   -DVANTORIX_SANITIZE=address,undefined >/dev/null
 cmake --build build/asan -j "$jobs"
-ctest --test-dir build/asan --output-on-failure -j "$jobs"
+ctest --test-dir build/asan --output-on-failure --timeout 900 -j "$jobs"
 
 echo "== thread sanitizer, the code that runs on two threads"
 cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTORIX_WERROR=ON -DVANTORIX_BENCH=OFF \
   -DVANTORIX_SANITIZE=thread >/dev/null
 cmake --build build/tsan -j "$jobs" --target meter_tests controller_tests
-ctest --test-dir build/tsan --output-on-failure -R 'Concurrency|TwoThreads'
+ctest --test-dir build/tsan --output-on-failure --timeout 900 -R 'Concurrency|TwoThreads'
 
 echo "== fuzzing the decoders of outside input"
 bash tools/run-fuzz.sh

@@ -28,7 +28,7 @@ cmake --build build/win -j "$jobs"
 
 echo "== Windows tests under Wine"
 wineboot --init >/dev/null 2>&1 || true
-ctest --test-dir build/win --output-on-failure
+ctest --test-dir build/win --output-on-failure --timeout 900
 # Among them the Windows release files, written with CPack: the zip's contents tested, and the
 # installer run under Wine in a prefix of its own (install, render, reinstall, uninstall).
 echo "== release files"
