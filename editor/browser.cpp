@@ -7,6 +7,7 @@
 #include "editor/input.h"
 #include "editor/layout.h"
 #include "editor/loaded_preset.h"
+#include "params/title_block.h"
 #include "presets/factory_presets.h"
 #include "presets/user_preset_file.h"
 #include "presets/user_preset_library.h"
@@ -169,7 +170,7 @@ void Input::choosePreset(int code) noexcept {
         } else if (code - presets < 2) {
             const bool redo = code - presets == 1;
             if (model.applyHistory(redo)) {
-                model.setPresetTitle(u"Presets");
+                model.setPresetTitle(std::u16string(noPresetTitle));
                 setPresetNote(redo ? u"Edit redone" : u"Edit undone");
             } else {
                 setPresetNote(u"No safe edit to restore");

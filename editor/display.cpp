@@ -155,7 +155,7 @@ void signalView(Scene& scene, const DisplayGeometry& d, const MeterReading& read
     if (!usable)
         text(scene, signalMessage(reading), {plotLeft, d.centre - 13, markers ? 528.0f : plotWidth, 26}, 12,
              captionColour, Align::centre, false);
-    if (!shown(scene, {0, d.captionY, 648, 16})) return;
+    if (!shown(scene, {0, d.captionY, baseFrame.width, 16})) return;
     text(scene, u"INPUT", {17, d.captionY, 54, 16}, 9, alpha(inputRgb, 0xFF), Align::near, true);
     text(scene, u"OUTPUT", {77, d.captionY, 60, 16}, 9, alpha(outputRgb, 0xFF), Align::near, true);
     text(scene, usable ? u"ALIGNED PEAK ENVELOPES" : u"MEASURED PEAKS", {170, d.captionY, 293, 16}, 9,
@@ -268,10 +268,17 @@ void tabs(Scene& scene) {
 
 DisplayGeometry displayGeometry(double openness) noexcept {
     const double a = std::isfinite(openness) ? std::clamp(openness, 0.0, 1.0) : 0.0;
-    const float bottom = static_cast<float>(292.0 - 99.0 * a);
+    // The display ends at the knob row, or above the Advanced panel as far as it has opened.
+    const double full = knobRowArea.y, panel = advancedPanelArea.height;
+    const float bottom = static_cast<float>(full - panel * a);
     const float top = 91.0f, plotBottom = bottom - 22.0f;
-    return {{0, 51, 648, bottom - 51}, bottom,        top, plotBottom, (top + plotBottom) / 2,
-            (plotBottom - top) / 2,    bottom - 19.0f};
+    return {{0, headerBottom, baseFrame.width, bottom - headerBottom},
+            bottom,
+            top,
+            plotBottom,
+            (top + plotBottom) / 2,
+            (plotBottom - top) / 2,
+            bottom - 19.0f};
 }
 
 MeterReading meterReading(const MeterData& meter, std::uint64_t now) noexcept {
@@ -408,7 +415,7 @@ void graph(Scene& scene, double openness) {
     g.clip(d.area);
     // The envelopes stay within the plot; the curve's glow reaches above it.
     const float top = scene.state.signalView ? d.plotTop - 1 : d.plotTop - 7;
-    if (shown(scene, {0, top, 648, d.bottom - top})) {
+    if (shown(scene, {0, top, baseFrame.width, d.bottom - top})) {
         if (scene.state.signalView)
             signalView(scene, d, reading, p);
         else

@@ -6,6 +6,7 @@
 
 #include "draw/bitmap.h"
 #include "draw/geometry.h"
+#include "editor/layout.h"
 #include "params/parameters.h"
 
 #include <array>
@@ -15,20 +16,6 @@
 #include <vector>
 
 namespace saturate {
-
-inline constexpr int baseWidth = 648;
-inline constexpr int baseHeight = 444;
-inline constexpr int noControl = -1;
-
-// Ids of the editor's controls without a parameter of their own (0..17 are parameter indices).
-enum Control : int {
-    advancedButton = 18,
-    presetsButton = 19,
-    signalTab = 20,
-    curveTab = 21,
-    scopeSelector = 22,
-    cutTargetSelector = 23,
-};
 
 // Everything a repaint depends on that can change without a window message.
 struct FrameState {

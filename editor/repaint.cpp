@@ -16,8 +16,6 @@ using namespace motion::ui;
 
 namespace {
 
-constexpr RectF cutGroup{430, 51, 218, 38};
-
 // Everything of the editor's state that painting reads, but the parts a plan looks at on their own.
 bool sameScene(const EditorState& a, const EditorState& b) {
     return a.focus == b.focus && a.dragParam == b.dragParam && a.hover == b.hover &&
@@ -46,11 +44,11 @@ bool menuOpen(const EditorState& s) { return s.presetsOpen || s.menuControl >= 0
 // cut target and oversampling, Compensate when on, the strip buttons when on or hovered, the
 // dragged knob. The header's buttons are the backdrop's.
 void litCells(const EditorState& s, const ParamSet& values, std::vector<RectF>& out) {
-    out.push_back({216 + 54.0f * static_cast<float>(std::clamp(s.scope, 0, 3)), 374, 54, 28});
-    out.push_back(cutTargetCell(cutoffParam(values) == highCutFrequency ? 1 : 0));
+    out.push_back(scopeSegment(std::clamp(s.scope, 0, 3)));
+    out.push_back(cutTargetSegment(cutoffParam(values) == highCutFrequency ? 1 : 0));
     if (s.advanced) {
         if (values[compensate] >= 0.5) out.push_back(bounds(compensate));
-        out.push_back({432 + 54.0f * static_cast<float>(qualityIndex(values[oversampling])), 245, 54, 47});
+        out.push_back(oversamplingSegment(qualityIndex(values[oversampling])));
     }
     if (s.advanced || s.hover == advancedButton) out.push_back(bounds(advancedButton));
     if (values[bypass] >= 0.5 || s.hover == bypass) out.push_back(bounds(bypass));
@@ -99,7 +97,7 @@ RepaintPlan planRepaint(const EditorState& painted, const FrameState& paintedFra
     const auto [top, bottom] = state.signalView ? between(geometry.plotTop - 1, geometry.plotBottom + 1)
                                                 : between(glowTop, geometry.bottom);
     const RectF display =
-        state.signalView ? RectF{14, top, 620, bottom - top} : RectF{0, top, 648, bottom - top};
+        state.signalView ? RectF{14, top, 620, bottom - top} : RectF{0, top, baseFrame.width, bottom - top};
     bool displayChanged = paintedFrame.activity != next.activity || paintedFrame.route != next.route ||
                           paintedFrame.fresh != next.fresh || painted.pulseTime != state.pulseTime ||
                           running(state.pulseTime, pulseSpan);
@@ -178,7 +176,7 @@ void FrameRepaint::paint(Bitmap& frame, bool held, EditorState& state, const Edi
 
     // The captions change only with what the data and the values show.
     if (!plan.whole && !(caption == paintedCaption))
-        plan.areas.push_back({0, d.captionY, 648, d.bottom - d.captionY});
+        plan.areas.push_back({0, d.captionY, baseFrame.width, d.bottom - d.captionY});
 
     const BackdropKey wanted = backdropKey(state, next, now);
     if (!backdropValid || !(wanted == key) || backdrop.width() != frame.width() ||
@@ -194,8 +192,7 @@ void FrameRepaint::paint(Bitmap& frame, bool held, EditorState& state, const Edi
         plan.whole = true;  // the backdrop shows through everywhere
     }
 
-    if (plan.whole)
-        plan.areas.assign(1, RectF{0, 0, static_cast<float>(baseWidth), static_cast<float>(baseHeight)});
+    if (plan.whole) plan.areas.assign(1, baseFrame);
     if (plan.whole) {
         copyPixels(frame, backdrop, {0, 0, frame.width(), frame.height()});
         if (const auto graphics = graphicsFor(frame))
