@@ -373,13 +373,29 @@ std::u16string_view signalMessage(const MeterReading& reading) noexcept {
     return u"No input signal";
 }
 
-double transientPulse(EditorState& state, float input, std::uint64_t now) noexcept {
+namespace {
+
+void detectTransient(EditorState& state, float input, std::uint64_t now) noexcept {
     if (state.animate && input > std::max(0.012f, 1.2f * state.pulseLevel + 0.006f) &&
         !(state.pulseTime != 0 && now - state.pulseTime <= pulseHold))
         state.pulseTime = now;
     state.pulseLevel = input;
+}
+
+}  // namespace
+
+void runTransientDetector(EditorState& state, const MeterData& meter, std::uint64_t now) noexcept {
+    detectTransient(state, meterReading(meter, now).input, now);
+}
+
+double pulseValue(const EditorState& state, std::uint64_t now) noexcept {
     if (!within(state.pulseTime, now, pulseSpan)) return 1.0;
     return static_cast<double>(now - state.pulseTime) / static_cast<double>(pulseSpan);
+}
+
+double transientPulse(EditorState& state, float input, std::uint64_t now) noexcept {
+    detectTransient(state, input, now);
+    return pulseValue(state, now);
 }
 
 int barAlpha(int j, int n, double p) noexcept {
@@ -408,7 +424,7 @@ void graph(Scene& scene, double openness) {
     Graphics& g = scene.graphics;
     const DisplayGeometry d = displayGeometry(openness);
     const MeterReading reading = meterReading(scene.meter, scene.now);
-    const double p = transientPulse(scene.state, reading.input, scene.now);
+    const double p = pulseValue(scene.state, scene.now);
     if (!shown(scene, d.area)) return;
 
     const GraphicsState saved = g.save();

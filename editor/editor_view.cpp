@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "editor/display.h"
 #include "editor/frame_state.h"
 #include "editor/layout.h"
 #include "platform/files.h"
@@ -300,6 +301,7 @@ void EditorView::resizeTo(int screenX, int screenY) {
 void EditorView::WindowEvents::paint(motion::ui::Graphics& graphics, std::uint64_t now) {
     if (!view.pictures) return;
     view.repaint.forget();
+    runTransientDetector(view.state, view.model.meter(), now);
     paintFrame(graphics, view.state, view.model, *view.pictures, now);
     view.state.lastFrame = frameState(view.state, view.model, now);
     view.state.lastFrameValid = true;
@@ -314,6 +316,7 @@ void EditorView::WindowEvents::update(motion::ui::Bitmap& bitmap, bool held, std
         platform::WindowClient::update(bitmap, held, now, changed);
         return;
     }
+    runTransientDetector(view.state, view.model.meter(), now);
     view.repaint.paint(bitmap, held, view.state, view.model, *view.pictures, now, changed);
     view.state.lastFrame = frameState(view.state, view.model, now);
     view.state.lastFrameValid = true;

@@ -239,8 +239,8 @@ FramePictures loadFramePictures() { return {loadTypeFaces(), decodePng(assets::l
 
 namespace {
 
-Scene sceneOf(Graphics& graphics, EditorState& state, const EditorModel& model, const FramePictures& pictures,
-              std::uint64_t now, const std::vector<RectF>* cull) {
+Scene sceneOf(Graphics& graphics, const EditorState& state, const EditorModel& model,
+              const FramePictures& pictures, std::uint64_t now, const std::vector<RectF>* cull) {
     return {graphics,
             pictures.faces,
             state,
@@ -282,7 +282,7 @@ void overBackdrop(Scene& scene) {
 
 }  // namespace
 
-void paintFrame(Graphics& graphics, EditorState& state, const EditorModel& model,
+void paintFrame(Graphics& graphics, const EditorState& state, const EditorModel& model,
                 const FramePictures& pictures, std::uint64_t now) {
     if (state.width <= 0 || state.height <= 0) return;
     Scene scene = sceneOf(graphics, state, model, pictures, now, nullptr);
@@ -291,7 +291,7 @@ void paintFrame(Graphics& graphics, EditorState& state, const EditorModel& model
     overBackdrop(scene);
 }
 
-void paintFrameBackdrop(Graphics& graphics, EditorState& state, const EditorModel& model,
+void paintFrameBackdrop(Graphics& graphics, const EditorState& state, const EditorModel& model,
                         const FramePictures& pictures, std::uint64_t now) {
     if (state.width <= 0 || state.height <= 0) return;
     Scene scene = sceneOf(graphics, state, model, pictures, now, nullptr);
@@ -299,7 +299,7 @@ void paintFrameBackdrop(Graphics& graphics, EditorState& state, const EditorMode
     backdrop(scene, pictures);
 }
 
-void paintFrameOver(Graphics& graphics, EditorState& state, const EditorModel& model,
+void paintFrameOver(Graphics& graphics, const EditorState& state, const EditorModel& model,
                     const FramePictures& pictures, std::uint64_t now, const std::vector<RectF>* cull) {
     if (state.width <= 0 || state.height <= 0) return;
     Scene scene = sceneOf(graphics, state, model, pictures, now, cull);

@@ -16,22 +16,6 @@ using namespace motion::ui;
 
 namespace {
 
-// Everything of the editor's state that painting reads, but the parts a plan looks at on their own.
-bool sameScene(const EditorState& a, const EditorState& b) {
-    return a.focus == b.focus && a.dragParam == b.dragParam && a.hover == b.hover &&
-           a.menuControl == b.menuControl && a.width == b.width && a.height == b.height &&
-           a.menuRect == b.menuRect && a.entryText == b.entryText && a.typing == b.typing &&
-           a.replaceEntry == b.replaceEntry && a.entryInvalid == b.entryInvalid && a.advanced == b.advanced &&
-           a.animate == b.animate && a.resizing == b.resizing && a.advancedTime == b.advancedTime &&
-           a.powerTime == b.powerTime && a.dragTime == b.dragTime && a.hoverTime == b.hoverTime &&
-           a.helpTime == b.helpTime && a.helpControl == b.helpControl && a.viewControl == b.viewControl &&
-           a.viewTime == b.viewTime && a.advancedFrom == b.advancedFrom && a.signalView == b.signalView &&
-           a.colourMenu == b.colourMenu && a.colourRow == b.colourRow && a.scope == b.scope &&
-           a.presetsOpen == b.presetsOpen && a.userPage == b.userPage && a.presetRow == b.presetRow &&
-           a.userPageIndex == b.userPageIndex && a.userFiles == b.userFiles && a.note == b.note &&
-           a.noteTime == b.noteTime && a.windowFocused == b.windowFocused && a.hostFrame == b.hostFrame;
-}
-
 // Whether an overlay may be drawn, whose text can show any value.
 bool overlayPossible(const EditorState& s, const FrameState& f) {
     return s.presetsOpen || s.menuControl >= 0 || s.colourMenu || f.helpDue;
@@ -72,8 +56,10 @@ RepaintPlan planRepaint(const EditorState& painted, const FrameState& paintedFra
                         const EditorState& state, const FrameState& next, std::uint64_t now,
                         const PlotRows& inkRows) {
     RepaintPlan plan;
-    if (!sameScene(painted, state) || paintedFrame.titleRevision != next.titleRevision ||
-        paintedFrame.helpDue != next.helpDue || paintedFrame.noteVisible != next.noteVisible)
+    // Everything painted but the display's pulse and what the snapshot holds is the painted state.
+    if (static_cast<const PaintedState&>(painted) != state ||
+        paintedFrame.titleRevision != next.titleRevision || paintedFrame.helpDue != next.helpDue ||
+        paintedFrame.noteVisible != next.noteVisible)
         return plan;
     // Animations other than a drag and the display's pulse, running at either tick; at the same
     // tick nothing that runs from the clock has moved.
@@ -148,7 +134,7 @@ FrameRepaint::BackdropKey FrameRepaint::backdropKey(const EditorState& state, co
     return k;
 }
 
-void FrameRepaint::paint(Bitmap& frame, bool held, EditorState& state, const EditorModel& model,
+void FrameRepaint::paint(Bitmap& frame, bool held, const EditorState& state, const EditorModel& model,
                          const FramePictures& pictures, std::uint64_t now, std::vector<PixelRect>& changed) {
     if (state.width <= 0 || state.height <= 0 || frame.width() != state.width ||
         frame.height() != state.height)
@@ -225,8 +211,6 @@ void FrameRepaint::paint(Bitmap& frame, bool held, EditorState& state, const Edi
         paintFrameOver(*graphics, state, model, pictures, now, &cull);
         for (std::size_t i = first; i < changed.size(); ++i) copyPixels(frame, scratch, changed[i]);
     }
-    // Nothing to show; the display's transient detector still runs with every frame.
-    if (plan.areas.empty()) transientPulse(state, meterReading(model.meter(), now).input, now);
     painted = state;
     paintedCaption = caption;
     paintedRows = rows;

@@ -1,5 +1,6 @@
 #include "tests/editor/editor_support.h"
 
+#include "editor/display.h"
 #include "meter/meter_word.h"
 #include "vst3/module/meter_messages.h"
 
@@ -67,6 +68,7 @@ ScopeBlock scopeOf(const std::vector<std::array<float, 4>>& points) {
 Recording paint(EditorState& state, const Controller& controller, std::uint64_t now,
                 const FramePictures& pictures) {
     Recording g;
+    runTransientDetector(state, controller.meter(), now);  // as the window does before it paints
     paintFrame(*g.graphics, state, controller, pictures, now);
     return g;
 }

@@ -81,7 +81,8 @@ struct SceneParts {
     }
 };
 
-// One frame painted into a recording, for a state and a controller.
+// One frame painted into a recording for a state and a controller, after the transient detector
+// ran for it as the window runs it.
 Recording paint(EditorState& state, const Controller& controller, std::uint64_t now,
                 const FramePictures& pictures = {});
 
