@@ -17,7 +17,6 @@ namespace saturate {
 namespace {
 
 constexpr int pageSize = 18;
-constexpr int actions = 4;
 constexpr int noPresetRow = -1;
 
 }  // namespace
@@ -52,31 +51,38 @@ motion::ui::RectF presetRowRect(int row, int presets) noexcept {
     return {184.0f + 225.5f * static_cast<float>(action - 2), 344, 225.5f, 43};
 }
 
-motion::ui::RectF presetCodeRect(int code) noexcept {
-    switch (code) {
-    case presetCode::factoryTab:
+motion::ui::RectF browserButtonRect(BrowserButton button) noexcept {
+    switch (button) {
+    case BrowserButton::factoryTab:
         return {184, 47, 110, 26};
-    case presetCode::userTab:
+    case BrowserButton::userTab:
         return {294, 47, 110, 26};
-    case presetCode::previousPage:
+    case BrowserButton::previousPage:
         return {509, 47, 32, 26};
-    case presetCode::nextPage:
+    case BrowserButton::nextPage:
         return {603, 47, 32, 26};
-    default:
-        return {};
     }
+    return {};
 }
 
-int Input::presetRows() const noexcept { return presetsOnPage(state) + actions; }
+std::optional<BrowserAction> rowAction(int row, int presets) noexcept {
+    if (row < presets || row >= presets + browserActions) return std::nullopt;
+    return static_cast<BrowserAction>(row - presets);
+}
 
-int Input::presetAt(int x, int y) const noexcept {
-    const int lastSpecial = state.userPage ? presetCode::nextPage : presetCode::userTab;
-    for (int code = presetCode::factoryTab; code >= lastSpecial; --code)
-        if (has(presetCodeRect(code), x, y)) return code;
+int Input::presetRows() const noexcept { return presetsOnPage(state) + browserActions; }
+
+// The page buttons are there only on the User page.
+BrowserPlace Input::presetAt(int x, int y) const noexcept {
+    using enum BrowserButton;
+    for (const BrowserButton button : {factoryTab, userTab, previousPage, nextPage}) {
+        if (!state.userPage && (button == previousPage || button == nextPage)) continue;
+        if (has(browserButtonRect(button), x, y)) return {button, std::nullopt};
+    }
     const int presets = presetsOnPage(state);
-    for (int row = 0; row < presets + actions; ++row)
-        if (has(presetRowRect(row, presets), x, y)) return row;
-    return presetCode::none;
+    for (int row = 0; row < presets + browserActions; ++row)
+        if (has(presetRowRect(row, presets), x, y)) return {std::nullopt, row};
+    return {};
 }
 
 void Input::scanUserPresets() noexcept {
@@ -139,45 +145,60 @@ void Input::presetApplied(const ParamSet& values, std::u16string_view title,
     }
 }
 
-void Input::choosePreset(int code) noexcept {
-    const int presets = presetsOnPage(state);
-    if (code == presetCode::factoryTab || code == presetCode::userTab) {
+void Input::pressBrowser(BrowserButton button) noexcept {
+    switch (button) {
+    case BrowserButton::factoryTab:
+    case BrowserButton::userTab:
         state.userPageIndex = 0;
-        state.userPage = code == presetCode::userTab;
+        state.userPage = button == BrowserButton::userTab;
         if (state.userPage) scanUserPresets();
-        placeCursor();
-    } else if (code == presetCode::previousPage || code == presetCode::nextPage) {
+        break;
+    case BrowserButton::previousPage:
+    case BrowserButton::nextPage: {
         const int last = userPageCount(state.userFiles.size()) - 1;
-        state.userPageIndex =
-            std::clamp(state.userPageIndex + (code == presetCode::nextPage ? 1 : -1), 0, last);
-        placeCursor();
-    } else if (code < 0 || code >= presets + actions) {
-        return;
-    } else {
-        state.presetsOpen = false;
-        followPointer();
-        if (code < presets && !state.userPage) {
-            const FactoryPreset& preset = factoryPresets[static_cast<std::size_t>(code)];
-            presetApplied(preset.values, preset.name, u"Factory preset loaded");
-        } else if (code < presets) {
-            try {
-                const std::filesystem::path& file =
-                    state.userFiles[static_cast<std::size_t>(pageSize * state.userPageIndex + code)];
-                ParamSet values = model.currentValues();
-                if (!loadUserPreset(file, values)) throw std::runtime_error("invalid preset");
-                presetApplied(values, userPresetTitle(file), u"User preset loaded");
-            } catch (...) { setPresetNote(u"Preset unavailable or invalid"); }
-        } else if (code - presets < 2) {
-            const bool redo = code - presets == 1;
+        const int turn = button == BrowserButton::nextPage ? 1 : -1;
+        state.userPageIndex = std::clamp(state.userPageIndex + turn, 0, last);
+        break;
+    }
+    }
+    placeCursor();
+    invalidate();
+}
+
+void Input::choosePreset(int row) noexcept {
+    const int presets = presetsOnPage(state);
+    if (row < 0 || row >= presets + browserActions) return;
+    state.presetsOpen = false;
+    followPointer();
+    if (const std::optional<BrowserAction> action = rowAction(row, presets)) {
+        switch (*action) {
+        case BrowserAction::undo:
+        case BrowserAction::redo: {
+            const bool redo = *action == BrowserAction::redo;
             if (model.applyHistory(redo)) {
                 model.setPresetTitle(std::u16string(noPresetTitle));
                 setPresetNote(redo ? u"Edit redone" : u"Edit undone");
             } else {
                 setPresetNote(u"No safe edit to restore");
             }
-        } else {
-            host.userPreset(code - presets == 3);
+            break;
         }
+        case BrowserAction::import:
+        case BrowserAction::save:
+            host.userPreset(*action == BrowserAction::save);
+            break;
+        }
+    } else if (!state.userPage) {
+        const FactoryPreset& preset = factoryPresets[static_cast<std::size_t>(row)];
+        presetApplied(preset.values, preset.name, u"Factory preset loaded");
+    } else {
+        try {
+            const std::filesystem::path& file =
+                state.userFiles[static_cast<std::size_t>(pageSize * state.userPageIndex + row)];
+            ParamSet values = model.currentValues();
+            if (!loadUserPreset(file, values)) throw std::runtime_error("invalid preset");
+            presetApplied(values, userPresetTitle(file), u"User preset loaded");
+        } catch (...) { setPresetNote(u"Preset unavailable or invalid"); }
     }
     invalidate();
 }

@@ -206,7 +206,7 @@ bool EditorView::windowKey(const platform::KeyEvent& event) {
         return true;
     }
     if (event.key == Key::backspace && state.typing) {
-        input.typeValue(8);
+        input.typeValue(typed::backspace);
         return true;
     }
     if (event.key == Key::contextMenu && !state.colourMenu && !state.presetsOpen) {

@@ -11,10 +11,6 @@ namespace saturate {
 
 namespace {
 
-constexpr std::array<int, 12> basicOrder{19, 3, 20, 21, 23, 16, 0, 22, 1, 2, 18, 7};
-
-constexpr std::array<int, 4> advancedControls{tone, lowGuard, compensate, oversampling};
-
 constexpr double dragStep = 0.005, dragFineStep = 0.001;
 constexpr double cutDragStep = 0.016, cutDragFineStep = 0.002;
 
@@ -52,8 +48,8 @@ int Input::hit(int x, int y) const noexcept {
                 found = id;
                 break;
             }
-    if (found == 1) return mixParam(state.scope);
-    if (found == lowCutFrequency) return cutoffParam();
+    if (found == centreKnob) return mixParam(state.scope);
+    if (found == cutKnob) return cutoffParam();
     return found;
 }
 
@@ -100,8 +96,7 @@ void Input::move(int x, int y, bool shift) noexcept {
         return;
     }
     if (state.presetsOpen) {
-        const int row = presetAt(x, y);
-        if (row >= 0) state.presetRow = row;
+        if (const std::optional<int> row = presetAt(x, y).row) state.presetRow = *row;
         invalidate();
         return;
     }
@@ -138,11 +133,13 @@ void Input::press(int x, int y, bool doubleClick) noexcept {
         return;
     }
     if (state.presetsOpen) {
-        const int code = presetAt(x, y);
-        if (code == presetCode::none)
-            togglePresets();
+        const BrowserPlace place = presetAt(x, y);
+        if (place.button)
+            pressBrowser(*place.button);
+        else if (place.row)
+            choosePreset(*place.row);
         else
-            choosePreset(code);
+            togglePresets();
         return;
     }
     if (state.menuControl >= 0) {
@@ -237,7 +234,7 @@ void Input::windowWheel(int x, int y, double notches) noexcept {
     pointerAt(x, y);
     clearHelp();
     if (state.presetsOpen && state.userPage) {
-        choosePreset(notches > 0 ? presetCode::previousPage : presetCode::nextPage);
+        pressBrowser(notches > 0 ? BrowserButton::previousPage : BrowserButton::nextPage);
         return;
     }
     wheelAt(hit(x, y), notches);

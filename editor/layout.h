@@ -118,10 +118,36 @@ constexpr motion::ui::RectF voicingRow(int row) noexcept {
             26};
 }
 
-// The rectangle of a control; every id outside 0..23, negative ones included, is the Bypass button.
+inline constexpr int controlCount = static_cast<int>(controlRects.size());
+constexpr bool knownControl(int id) noexcept { return id >= 0 && id < controlCount; }
+
+namespace detail {
+// Not constexpr: a constant expression that asks for an unknown control does not compile.
+inline motion::ui::RectF unknownControl() noexcept { return {}; }
+}  // namespace detail
+
+// The rectangle of a control. An unknown id (noControl among them) is an error, not any control's
+// place: it does not compile where the id is a constant, and elsewhere gives an empty rectangle at
+// the origin, which nothing is drawn in and no point hits.
 constexpr motion::ui::RectF bounds(int id) noexcept {
-    return id >= 0 && id < static_cast<int>(controlRects.size()) ? controlRects[id] : controlRects[bypass];
+    return knownControl(id) ? controlRects[static_cast<std::size_t>(id)] : detail::unknownControl();
 }
+
+// The centre knob's cell (id 1) and the cut knob's (id 16), whatever parameter they show.
+inline constexpr int centreKnob = legacyWetBlend;
+inline constexpr int cutKnob = lowCutFrequency;
+
+// The controls of the frame in focus order, which is also the order a point is hit tested in: without
+// the Advanced panel, and with it open.
+inline constexpr std::array<int, 12> basicOrder{presetsButton,     colour,  signalTab,      curveTab,
+                                                cutTargetSelector, cutKnob, drive,          scopeSelector,
+                                                centreKnob,        output,  advancedButton, bypass};
+inline constexpr std::array<int, 16> detailOrder{
+    presetsButton,  colour,     signalTab,    curveTab, cutTargetSelector, cutKnob,    tone,
+    lowGuard,       compensate, oversampling, drive,    scopeSelector,     centreKnob, output,
+    advancedButton, bypass};
+// The Advanced panel's controls, hit tested after the others while it is open.
+inline constexpr std::array<int, 4> advancedControls{tone, lowGuard, compensate, oversampling};
 
 // Whether the pixel (x, y) in base units lies in r: left and top edges in, right and bottom out.
 constexpr bool has(const motion::ui::RectF& r, int x, int y) noexcept {
