@@ -44,7 +44,7 @@ std::uint64_t MeterFeed::deliver(std::array<double, 4> levels, const ScopeBlock&
     auto message = testhost::Message::create();
     message->setMessageID(voiceMeterResponse);
     testhost::AttributeList& a = message->attributeList();
-    a.setInt("ticket", controller.meter().ticketCounter);
+    a.setInt("ticket", controller.meterTickets().ticketCounter);
     a.setInt("serial", ++serial);
     for (std::size_t k = 0; k < 4; ++k) a.setFloat(meterKeys[k], levels[k]);
     const auto bytes = scope.bytes();

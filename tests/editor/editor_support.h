@@ -72,7 +72,7 @@ struct SceneParts {
     motion::ui::TypeFaces faces;
     EditorState state;
     ParamSet values = defaults;
-    Controller::MeterSnapshot meter;
+    MeterData meter;
     std::u16string title = u"Presets";
     bool canUndo = false, canRedo = false;
 
