@@ -2,15 +2,13 @@
 // choose presets, walk the edit history and open the value popup.
 #include <algorithm>
 #include <optional>
-#include <stdexcept>
 
 #include "editor/input.h"
 #include "editor/layout.h"
 #include "editor/loaded_preset.h"
+#include "editor/user_preset_files.h"
 #include "params/title_block.h"
 #include "presets/factory_presets.h"
-#include "presets/user_preset_file.h"
-#include "presets/user_preset_library.h"
 
 namespace saturate {
 
@@ -86,9 +84,7 @@ BrowserPlace Input::presetAt(int x, int y) const noexcept {
 }
 
 void Input::scanUserPresets() noexcept {
-    try {
-        state.userFiles = listedUserPresets(userPresetDirectory());
-    } catch (...) { state.userFiles.clear(); }
+    state.userFiles = userPresetLibraryFiles();
     state.userPageIndex = std::clamp(state.userPageIndex, 0, userPageCount(state.userFiles.size()) - 1);
 }
 
@@ -192,13 +188,14 @@ void Input::choosePreset(int row) noexcept {
         const FactoryPreset& preset = factoryPresets[static_cast<std::size_t>(row)];
         presetApplied(preset.values, preset.name, u"Factory preset loaded");
     } else {
-        try {
-            const std::filesystem::path& file =
-                state.userFiles[static_cast<std::size_t>(pageSize * state.userPageIndex + row)];
-            ParamSet values = model.currentValues();
-            if (!loadUserPreset(file, values)) throw std::runtime_error("invalid preset");
-            presetApplied(values, userPresetTitle(file), u"User preset loaded");
-        } catch (...) { setPresetNote(u"Preset unavailable or invalid"); }
+        const std::size_t index = static_cast<std::size_t>(pageSize * state.userPageIndex + row);
+        const std::optional<ReadPreset> read =
+            index < state.userFiles.size() ? readUserPreset(state.userFiles[index], model.currentValues())
+                                           : std::nullopt;
+        if (read)
+            presetApplied(read->values, read->title, u"User preset loaded");
+        else
+            setPresetNote(u"Preset unavailable or invalid");
     }
     invalidate();
 }
@@ -207,22 +204,16 @@ void Input::choosePreset(int row) noexcept {
 // names the preset.
 void Input::userPresetChosen(bool save, const std::filesystem::path& file,
                              const std::filesystem::path& directory) noexcept {
-    try {
-        ParamSet values = model.currentValues();
-        if (save && !saveUserPreset(file, values, true)) return setPresetNote(u"Could not save user preset");
-        if (!save && !loadUserPreset(file, values)) return setPresetNote(u"Not a valid VANTORIX preset");
-        const std::filesystem::path added =
-            directory.empty() ? std::filesystem::path{} : importUserPreset(file, directory, values);
-        const std::u16string title = userPresetTitle(added.empty() ? file : added);
-        if (save) {
-            model.setPresetTitle(title);
-            setPresetNote(added.empty() ? u"Saved to file only" : u"Saved to User presets");
-        } else {
-            presetApplied(values, title,
-                          added.empty() ? u"Loaded, but could not add to User" : u"Added to User presets");
-        }
-    } catch (...) {
-        return setPresetNote(save ? u"Could not save user preset" : u"Could not load user preset");
+    const UserPresetFileOutcome outcome = save ? saveUserPresetFile(file, directory, model.currentValues())
+                                               : importUserPresetFile(file, directory, model.currentValues());
+    if (!outcome.done) return setPresetNote(outcome.note);
+    if (save) {
+        try {
+            model.setPresetTitle(outcome.preset.title);
+        } catch (...) { return setPresetNote(u"Could not save user preset"); }
+        setPresetNote(outcome.note);
+    } else {
+        presetApplied(outcome.preset.values, outcome.preset.title, outcome.note);
     }
     state.userPage = true;
     state.userPageIndex = 0;

@@ -112,7 +112,8 @@ public:
     void scanUserPresets() noexcept;
     // The file dialog's choice: saves the current values to `file` (save) or loads and applies it
     // (import), adds the preset to the library `directory` (none when empty) and reports the outcome
-    // as a note. On success the browser's User page lists the library anew.
+    // as a note; the files themselves are user_preset_files.h's. On success the browser's User page
+    // lists the library anew.
     void userPresetChosen(bool save, const std::filesystem::path& file,
                           const std::filesystem::path& directory) noexcept;
 

@@ -37,15 +37,17 @@ inline constexpr Argb menuBody = 0xFF22282B;
 
 inline constexpr int noControl = -1;
 
-// Ids of the editor's controls without a parameter of their own (0..17 are parameter indices).
+// Ids of the editor's controls without a parameter of their own, numbered on from the parameter
+// indices (0..17): 18 to 23.
 enum Control : int {
-    advancedButton = 18,
-    presetsButton = 19,
-    signalTab = 20,
-    curveTab = 21,
-    scopeSelector = 22,
-    cutTargetSelector = 23,
+    advancedButton = paramCount,
+    presetsButton,
+    signalTab,
+    curveTab,
+    scopeSelector,
+    cutTargetSelector
 };
+static_assert(cutTargetSelector == 23);
 
 // Rectangles by control id: 0..17 parameter indices, 18..23 the editor's own controls. Ids 1 and
 // 11..14 share the centre knob, 16 and 17 the cut knob; 7, 9, 10 and 15 are the Bypass button.
