@@ -129,8 +129,8 @@ inline motion::ui::RectF unknownControl() noexcept { return {}; }
 }  // namespace detail
 
 // The rectangle of a control. An unknown id (noControl among them) is an error, not any control's
-// place: it does not compile where the id is a constant, and elsewhere gives an empty rectangle at
-// the origin, which nothing is drawn in and no point hits.
+// place: a constant expression that asks for one does not compile, and at run time it gives an
+// empty rectangle at the origin, which nothing is drawn in and no point hits.
 constexpr motion::ui::RectF bounds(int id) noexcept {
     return knownControl(id) ? controlRects[static_cast<std::size_t>(id)] : detail::unknownControl();
 }
