@@ -18,6 +18,9 @@ inline constexpr char vendor[] = "DUNVESK";
 inline constexpr char vendorUrl[] = "https://dunvesk.example";
 inline constexpr char licenceUri[] = "https://spdx.org/licenses/GPL-3.0-or-later";
 inline constexpr char binaryName[] = "VANTORIX.so";
+// The editor: one X11 UI for both plug-ins, in a library of its own.
+inline constexpr char uiUri[] = VANTORIX_LV2_URI "#ui";
+inline constexpr char uiBinaryName[] = "VANTORIX_ui.so";
 
 // State properties (lv2/state_record.h) and message vocabulary (lv2/messages.h).
 inline constexpr char stateUri[] = VANTORIX_LV2_URI "#state";

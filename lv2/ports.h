@@ -36,6 +36,12 @@ inline constexpr std::array<ControlPort, 15> controlPorts{{
 }};
 
 inline constexpr std::uint32_t controlPortCount = controlPorts.size();
+// The control port of a parameter, -1 for the three that have none (the read-only ones).
+constexpr int controlPortOf(int param) {
+    for (std::uint32_t k = 0; k < controlPortCount; ++k)
+        if (controlPorts[k].param == param) return static_cast<int>(k);
+    return -1;
+}
 inline constexpr std::uint32_t latencyPort = controlPortCount;
 inline constexpr std::uint32_t controlInPort = latencyPort + 1;  // messages from the editor
 inline constexpr std::uint32_t notifyPort = controlInPort + 1;   // meter data and title to the editor

@@ -20,6 +20,7 @@ constexpr char prefixes[] = R"(@prefix atom: <http://lv2plug.in/ns/ext/atom#> .
 @prefix doap: <http://usefulinc.com/ns/doap#> .
 @prefix foaf: <http://xmlns.com/foaf/0.1/> .
 @prefix lv2: <http://lv2plug.in/ns/lv2core#> .
+@prefix opts: <http://lv2plug.in/ns/ext/options#> .
 @prefix patch: <http://lv2plug.in/ns/ext/patch#> .
 @prefix pg: <http://lv2plug.in/ns/ext/port-groups#> .
 @prefix pset: <http://lv2plug.in/ns/ext/presets#> .
@@ -27,6 +28,7 @@ constexpr char prefixes[] = R"(@prefix atom: <http://lv2plug.in/ns/ext/atom#> .
 @prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .
 @prefix rsz: <http://lv2plug.in/ns/ext/resize-port#> .
 @prefix state: <http://lv2plug.in/ns/ext/state#> .
+@prefix ui: <http://lv2plug.in/ns/extensions/ui#> .
 @prefix units: <http://lv2plug.in/ns/extensions/units#> .
 @prefix urid: <http://lv2plug.in/ns/ext/urid#> .
 @prefix xsd: <http://www.w3.org/2001/XMLSchema#> .
@@ -136,8 +138,7 @@ std::string pluginText(bool stereo) {
     const std::string inGroup = uri(groupBase + "-input"), outGroup = uri(groupBase + "-output");
     const std::string_view groupType = stereo ? "pg:StereoGroup" : "pg:MonoGroup";
 
-    // The plug-in's own properties; an editor is named among them with ui:ui, and described in
-    // manifest.ttl beside the plug-ins.
+    // The plug-in's own properties, with its editor (ui:ui) and the preset title its messages carry.
     std::string t = self + "\n    a lv2:Plugin , lv2:DistortionPlugin , doap:Project ;\n";
     t += "    doap:name " + quoted(stereo ? stereoName : monoName) + " ;\n";
     t += "    doap:license " + uri(licenceUri) + " ;\n";
@@ -145,6 +146,9 @@ std::string pluginText(bool stereo) {
     // Without a URID map an instance plays, with neither messages nor state.
     t += "    lv2:optionalFeature lv2:hardRTCapable , urid:map ;\n";
     t += "    lv2:extensionData state:interface ;\n";
+    t += "    ui:ui " + uri(uiUri) + " ;\n";
+    t += "    patch:readable " + uri(presetTitleUri) + " ;\n";
+    t += "    patch:writable " + uri(presetTitleUri) + " ;\n";
     t += "    lv2:port [\n";
     for (std::uint32_t k = 0; k < controlPortCount; ++k)
         t += controlPortText(k, controlPorts[k]) + "    ] , [\n";
@@ -190,13 +194,38 @@ std::string pluginText(bool stereo) {
     return t;
 }
 
+// The editor: an X11 UI embedded in the host's window, told every control port and the notify port's
+// messages of both plug-ins. Idle calls, resizing and the scale factor are used where offered.
+std::string uiText() {
+    std::string t = uri(uiUri) + "\n    a ui:X11UI ;\n";
+    t += "    lv2:requiredFeature ui:parent , urid:map ;\n";
+    t += "    lv2:optionalFeature ui:idleInterface , ui:resize , ui:touch , opts:options ;\n";
+    t += "    lv2:extensionData ui:idleInterface , ui:resize , opts:interface ;\n";
+    t += "    opts:supportedOption ui:scaleFactor ;\n";
+    t += "    ui:portNotification ";
+    bool first = true;
+    for (const char* plugin : {stereoUri, monoUri}) {
+        for (const ControlPort& port : controlPorts) {
+            t += first ? "[\n" : " , [\n";
+            t += "        ui:plugin " + uri(plugin) + " ;\n        lv2:symbol " + quoted(port.symbol) +
+                 " ;\n        ui:protocol ui:floatProtocol\n    ]";
+            first = false;
+        }
+        t += " , [\n        ui:plugin " + uri(plugin) +
+             " ;\n        lv2:symbol \"notify\" ;\n        ui:protocol atom:eventTransfer ;\n"
+             "        ui:notifyType atom:Object\n    ]";
+    }
+    return t + " .\n\n";
+}
+
 // The vendor, as the maintainer DOAP expects: a foaf:Person by its schema.
 std::string vendorText() {
     return uri(vendorUrl) + "\n    a foaf:Person ;\n    foaf:name " + quoted(vendor) +
            " ;\n    foaf:homepage " + uri(vendorUrl) + " .\n\n";
 }
 
-// The state properties the presets (and hosts' saved states) carry.
+// The state properties the presets (and hosts' saved states) carry, and the parameter the plug-ins'
+// messages carry: declared so hosts that watch patch:Set messages know it (a text they may show).
 std::string propertiesText() {
     const auto property = [](std::string_view u, std::string_view label, std::string_view comment) {
         return uri(u) + "\n    a rdf:Property ;\n    rdfs:label " + quoted(label) + " ;\n    rdfs:comment " +
@@ -204,7 +233,11 @@ std::string propertiesText() {
     };
     return property(stateUri, "state",
                     "The whole state of an instance: its eighteen parameter values and preset title.") +
-           property(presetUri, "preset", "A factory preset: the values it sets and its title.");
+           property(presetUri, "preset", "A factory preset: the values it sets and its title.") +
+           uri(presetTitleUri) +
+           "\n    a lv2:Parameter ;\n    rdfs:label \"Preset title\" ;\n    rdfs:comment "
+           "\"The name of the preset the editor shows; Presets for none.\" ;\n    rdfs:range atom:String "
+           ".\n\n";
 }
 
 // A preset's URI: its name in lower case, each run of other characters a single '-'.
@@ -269,7 +302,10 @@ std::vector<TurtleFile> bundleTurtle(BundleVersion version) {
         presets += presetText(preset);
     }
 
-    std::string plugins = prefixes + vendorText() + pluginText(true) + pluginText(false) + propertiesText();
+    manifest += uri(uiUri) + "\n    a ui:X11UI ;\n    ui:binary " + uri(uiBinaryName) +
+                " ;\n    rdfs:seeAlso <vantorix.ttl> .\n\n";
+    std::string plugins =
+        prefixes + vendorText() + pluginText(true) + pluginText(false) + uiText() + propertiesText();
     return {{"manifest.ttl", manifest}, {"vantorix.ttl", plugins}, {"presets.ttl", presets}};
 }
 

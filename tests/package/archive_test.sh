@@ -2,7 +2,7 @@
 # The Linux archive as a user meets it: unpacked into a scratch folder, installed by its install.sh
 # into a scratch HOME (and a scratch prefix for the system-wide layout), the installed module loaded
 # and rendered through with an installed preset file, the installed LV2 bundle found by lilv with
-# both plug-ins and their 18 presets, then uninstalled, which must leave the folders
+# both plug-ins, their 18 presets and the editor, then uninstalled, which must leave the folders
 # exactly as they were. install.sh's refusals must change nothing (install_script_test.sh tests its
 # faults). Every file states its terms: GPL-3.0-or-later, the licence's text as the system has it.
 # usage: archive_test.sh ARCHIVE DEMO
@@ -17,7 +17,7 @@ fail() {
 }
 subfolder="DUNVESK/VESKaudio VANTORIX"
 module_path=VANTORIX.vst3/Contents/x86_64-linux/VANTORIX.so
-lv2_files="VANTORIX.lv2/VANTORIX.so VANTORIX.lv2/manifest.ttl VANTORIX.lv2/vantorix.ttl VANTORIX.lv2/presets.ttl"
+lv2_files="VANTORIX.lv2/VANTORIX.so VANTORIX.lv2/VANTORIX_ui.so VANTORIX.lv2/manifest.ttl VANTORIX.lv2/vantorix.ttl VANTORIX.lv2/presets.ttl"
 
 # Every path under a folder with its type and mode, and every file's checksum.
 snapshot() {
@@ -63,12 +63,15 @@ installed_check() { # FOLDER_OF_BUNDLE PRESET_FOLDER FOLDER_OF_LV2_BUNDLE
   for file in $lv2_files; do
     cmp -s "$dir/$file" "$3/$file" || fail "$file was not installed in $3"
   done
-  # As an LV2 host finds it there: both plug-ins, each with the 18 factory presets.
-  local uri
+  # As an LV2 host finds it there: both plug-ins, each with the 18 factory presets and the editor.
+  local uri info
   for uri in https://dunvesk.example/plugins/vantorix#stereo https://dunvesk.example/plugins/vantorix#mono; do
     LV2_PATH=$3:/usr/lib/lv2 lv2ls | grep -qxF "$uri" || fail "lilv does not find $uri in $3"
     count=$(LV2_PATH=$3:/usr/lib/lv2 lv2info "$uri" | awk '/^\tPresets:/ { on = 1; next } on && /^$/ { exit } on { n++ } END { print n + 0 }')
     [ "$count" = 18 ] || fail "lilv finds $count presets of $uri in $3, not 18"
+    # and its editor, the X11 UI in the installed bundle (read whole: grep -q would cut lv2info short).
+    info=$(LV2_PATH=$3:/usr/lib/lv2 lv2info "$uri")
+    grep -qF "Binary: file://$3/VANTORIX.lv2/VANTORIX_ui.so" <<<"$info" || fail "lilv does not find the UI of $uri in $3"
   done
   local count
   count=$(find "$2" -maxdepth 1 -name '*.vstpreset' | wc -l)

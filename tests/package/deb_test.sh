@@ -61,7 +61,7 @@ has ./usr/share/doc/vantorix/copyright
 has ./usr/share/doc/vantorix/changelog.gz
 has ./usr/share/man/man1/vantorix.1.gz
 has ./usr/lib/vst3/VANTORIX.vst3/Contents/Resources/LICENSE-readout.txt
-for file in VANTORIX.so manifest.ttl vantorix.ttl presets.ttl LICENSE-ui.txt; do has "./usr/lib/lv2/VANTORIX.lv2/$file"; done
+for file in VANTORIX.so VANTORIX_ui.so manifest.ttl vantorix.ttl presets.ttl LICENSE-ui.txt; do has "./usr/lib/lv2/VANTORIX.lv2/$file"; done
 has "$presets/Drums - Round Bus.vstpreset"
 count=$(grep -c "^$presets/.*\.vstpreset$" <<<"$contents")
 [ "$count" = 18 ] || fail "$count presets in the package, not 18"
