@@ -88,6 +88,7 @@ struct Fixture {
             state.dragTime = 1;
             test::setValues(*controller, {{drive, 0.3 + 0.2 * std::sin(0.1 * step)}});
         }
+        runTransientDetector(state, controller->meter(), arrival + 10);  // as the window does
         return arrival + 10;
     }
 };

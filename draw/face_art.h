@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <type_traits>
 
+// crown::bifrost_control: the colour data of the face art (the rainbow, the reveal edge's teeth) and
+// the rainbow ramp read from it; motion::ui::bifrost below draws with them.
 namespace crown::bifrost_control {
 
 struct Rgb {

@@ -18,6 +18,8 @@
 #include <string>
 #include <string_view>
 
+// motion::ui: the drawing kit, free of the editor: geometry, the drawing surface and its backends,
+// text, glyphs, the brand mark and the procedural face art.
 namespace motion::ui {
 
 using GraphicsState = int;

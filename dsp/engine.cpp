@@ -77,7 +77,7 @@ V mix(V a, V b, double t) noexcept {
 }  // namespace
 
 struct Engine::FrameControls {
-    double fadeIn, boost, compensation, output;  // E, Y, F, X (the drive W is kept per run)
+    double fadeIn, boost, compensation, output;  // the drive gain is kept per run
     double lowGuard, tone, wet, bypass;
     double lowMix, midMix, highMix;
     bool bandsWeighted;
@@ -127,9 +127,9 @@ void Engine::prepare(double fs, const ParamSet& given) noexcept {
     sampleRate = fs;
     gains = GainCache{};
     rampLength = static_cast<std::uint32_t>(rampSeconds * fs);
-    guardCoef = onePole(848.2300164692441, fs);     // 135 Hz
-    toneCoef = onePole(16964.600329384884, fs);     // 2700 Hz
-    lowSplitCoef = onePole(1382.300767579509, fs);  // 220 Hz
+    guardCoef = onePole(twoPi * 135.0, fs);
+    toneCoef = onePole(twoPi * 2700.0, fs);
+    lowSplitCoef = onePole(twoPi * 220.0, fs);
     highSplitCoef = onePole(twoPi * std::min(0.42 * fs, 3000.0), fs);
     tapeCoef = onePole(twoPi * std::min(0.42 * fs, 6800.0), fs);
 

@@ -53,7 +53,9 @@ public:
 
 private:
     struct Gains {
-        double drive, output, boost, fadeIn, compensation;  // W, X, Y, E, F
+        // Linear gains: of Drive, of Output, of Boost; the residual's fade-in over the first quarter of
+        // Drive's travel; Compensate's output reduction as Drive rises.
+        double drive, output, boost, fadeIn, compensation;
     };
     // Gains of the last parameter values seen.
     class GainCache {

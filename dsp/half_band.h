@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+// vesk::core: the DSP building blocks that know nothing of this plug-in (resampling filters, gain
+// ramps); the engine in saturate assembles them.
 namespace vesk::core {
 
 class HalfBandOversampler2x {

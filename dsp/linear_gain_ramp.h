@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+// vesk::core: the plug-in-neutral DSP building blocks (see dsp/half_band.h).
 namespace vesk::core {
 
 class LinearGainRamp {

@@ -2,21 +2,19 @@
 // choose presets, walk the edit history and open the value popup.
 #include <algorithm>
 #include <optional>
-#include <stdexcept>
 
 #include "editor/input.h"
 #include "editor/layout.h"
 #include "editor/loaded_preset.h"
+#include "editor/user_preset_files.h"
+#include "params/title_block.h"
 #include "presets/factory_presets.h"
-#include "presets/user_preset_file.h"
-#include "presets/user_preset_library.h"
 
 namespace saturate {
 
 namespace {
 
 constexpr int pageSize = 18;
-constexpr int actions = 4;
 constexpr int noPresetRow = -1;
 
 }  // namespace
@@ -51,37 +49,42 @@ motion::ui::RectF presetRowRect(int row, int presets) noexcept {
     return {184.0f + 225.5f * static_cast<float>(action - 2), 344, 225.5f, 43};
 }
 
-motion::ui::RectF presetCodeRect(int code) noexcept {
-    switch (code) {
-    case presetCode::factoryTab:
+motion::ui::RectF browserButtonRect(BrowserButton button) noexcept {
+    switch (button) {
+    case BrowserButton::factoryTab:
         return {184, 47, 110, 26};
-    case presetCode::userTab:
+    case BrowserButton::userTab:
         return {294, 47, 110, 26};
-    case presetCode::previousPage:
+    case BrowserButton::previousPage:
         return {509, 47, 32, 26};
-    case presetCode::nextPage:
+    case BrowserButton::nextPage:
         return {603, 47, 32, 26};
-    default:
-        return {};
     }
+    return {};
 }
 
-int Input::presetRows() const noexcept { return presetsOnPage(state) + actions; }
+std::optional<BrowserAction> rowAction(int row, int presets) noexcept {
+    if (row < presets || row >= presets + browserActions) return std::nullopt;
+    return static_cast<BrowserAction>(row - presets);
+}
 
-int Input::presetAt(int x, int y) const noexcept {
-    const int lastSpecial = state.userPage ? presetCode::nextPage : presetCode::userTab;
-    for (int code = presetCode::factoryTab; code >= lastSpecial; --code)
-        if (has(presetCodeRect(code), x, y)) return code;
+int Input::presetRows() const noexcept { return presetsOnPage(state) + browserActions; }
+
+// The page buttons are there only on the User page.
+BrowserPlace Input::presetAt(int x, int y) const noexcept {
+    using enum BrowserButton;
+    for (const BrowserButton button : {factoryTab, userTab, previousPage, nextPage}) {
+        if (!state.userPage && (button == previousPage || button == nextPage)) continue;
+        if (has(browserButtonRect(button), x, y)) return {button, std::nullopt};
+    }
     const int presets = presetsOnPage(state);
-    for (int row = 0; row < presets + actions; ++row)
-        if (has(presetRowRect(row, presets), x, y)) return row;
-    return presetCode::none;
+    for (int row = 0; row < presets + browserActions; ++row)
+        if (has(presetRowRect(row, presets), x, y)) return {std::nullopt, row};
+    return {};
 }
 
 void Input::scanUserPresets() noexcept {
-    try {
-        state.userFiles = listedUserPresets(userPresetDirectory());
-    } catch (...) { state.userFiles.clear(); }
+    state.userFiles = userPresetLibraryFiles();
     state.userPageIndex = std::clamp(state.userPageIndex, 0, userPageCount(state.userFiles.size()) - 1);
 }
 
@@ -138,45 +141,61 @@ void Input::presetApplied(const ParamSet& values, std::u16string_view title,
     }
 }
 
-void Input::choosePreset(int code) noexcept {
-    const int presets = presetsOnPage(state);
-    if (code == presetCode::factoryTab || code == presetCode::userTab) {
+void Input::pressBrowser(BrowserButton button) noexcept {
+    switch (button) {
+    case BrowserButton::factoryTab:
+    case BrowserButton::userTab:
         state.userPageIndex = 0;
-        state.userPage = code == presetCode::userTab;
+        state.userPage = button == BrowserButton::userTab;
         if (state.userPage) scanUserPresets();
-        placeCursor();
-    } else if (code == presetCode::previousPage || code == presetCode::nextPage) {
+        break;
+    case BrowserButton::previousPage:
+    case BrowserButton::nextPage: {
         const int last = userPageCount(state.userFiles.size()) - 1;
-        state.userPageIndex =
-            std::clamp(state.userPageIndex + (code == presetCode::nextPage ? 1 : -1), 0, last);
-        placeCursor();
-    } else if (code < 0 || code >= presets + actions) {
-        return;
-    } else {
-        state.presetsOpen = false;
-        followPointer();
-        if (code < presets && !state.userPage) {
-            const FactoryPreset& preset = factoryPresets[static_cast<std::size_t>(code)];
-            presetApplied(preset.values, preset.name, u"Factory preset loaded");
-        } else if (code < presets) {
-            try {
-                const std::filesystem::path& file =
-                    state.userFiles[static_cast<std::size_t>(pageSize * state.userPageIndex + code)];
-                ParamSet values = model.currentValues();
-                if (!loadUserPreset(file, values)) throw std::runtime_error("invalid preset");
-                presetApplied(values, userPresetTitle(file), u"User preset loaded");
-            } catch (...) { setPresetNote(u"Preset unavailable or invalid"); }
-        } else if (code - presets < 2) {
-            const bool redo = code - presets == 1;
+        const int turn = button == BrowserButton::nextPage ? 1 : -1;
+        state.userPageIndex = std::clamp(state.userPageIndex + turn, 0, last);
+        break;
+    }
+    }
+    placeCursor();
+    invalidate();
+}
+
+void Input::choosePreset(int row) noexcept {
+    const int presets = presetsOnPage(state);
+    if (row < 0 || row >= presets + browserActions) return;
+    state.presetsOpen = false;
+    followPointer();
+    if (const std::optional<BrowserAction> action = rowAction(row, presets)) {
+        switch (*action) {
+        case BrowserAction::undo:
+        case BrowserAction::redo: {
+            const bool redo = *action == BrowserAction::redo;
             if (model.applyHistory(redo)) {
-                model.setPresetTitle(u"Presets");
+                model.setPresetTitle(std::u16string(noPresetTitle));
                 setPresetNote(redo ? u"Edit redone" : u"Edit undone");
             } else {
                 setPresetNote(u"No safe edit to restore");
             }
-        } else {
-            host.userPreset(code - presets == 3);
+            break;
         }
+        case BrowserAction::import:
+        case BrowserAction::save:
+            host.userPreset(*action == BrowserAction::save);
+            break;
+        }
+    } else if (!state.userPage) {
+        const FactoryPreset& preset = factoryPresets[static_cast<std::size_t>(row)];
+        presetApplied(preset.values, preset.name, u"Factory preset loaded");
+    } else {
+        const std::size_t index = static_cast<std::size_t>(pageSize * state.userPageIndex + row);
+        const std::optional<ReadPreset> read =
+            index < state.userFiles.size() ? readUserPreset(state.userFiles[index], model.currentValues())
+                                           : std::nullopt;
+        if (read)
+            presetApplied(read->values, read->title, u"User preset loaded");
+        else
+            setPresetNote(u"Preset unavailable or invalid");
     }
     invalidate();
 }
@@ -185,22 +204,16 @@ void Input::choosePreset(int code) noexcept {
 // names the preset.
 void Input::userPresetChosen(bool save, const std::filesystem::path& file,
                              const std::filesystem::path& directory) noexcept {
-    try {
-        ParamSet values = model.currentValues();
-        if (save && !saveUserPreset(file, values, true)) return setPresetNote(u"Could not save user preset");
-        if (!save && !loadUserPreset(file, values)) return setPresetNote(u"Not a valid VANTORIX preset");
-        const std::filesystem::path added =
-            directory.empty() ? std::filesystem::path{} : importUserPreset(file, directory, values);
-        const std::u16string title = userPresetTitle(added.empty() ? file : added);
-        if (save) {
-            model.setPresetTitle(title);
-            setPresetNote(added.empty() ? u"Saved to file only" : u"Saved to User presets");
-        } else {
-            presetApplied(values, title,
-                          added.empty() ? u"Loaded, but could not add to User" : u"Added to User presets");
-        }
-    } catch (...) {
-        return setPresetNote(save ? u"Could not save user preset" : u"Could not load user preset");
+    const UserPresetFileOutcome outcome = save ? saveUserPresetFile(file, directory, model.currentValues())
+                                               : importUserPresetFile(file, directory, model.currentValues());
+    if (!outcome.done) return setPresetNote(outcome.note);
+    if (save) {
+        try {
+            model.setPresetTitle(outcome.preset.title);
+        } catch (...) { return setPresetNote(u"Could not save user preset"); }
+        setPresetNote(outcome.note);
+    } else {
+        presetApplied(outcome.preset.values, outcome.preset.title, outcome.note);
     }
     state.userPage = true;
     state.userPageIndex = 0;

@@ -17,11 +17,11 @@
 
 namespace saturate {
 
-// What one frame is painted from. Only the display's transient detector in `state` is written.
+// What one frame is painted from; painting reads the state and writes only through the graphics.
 struct Scene {
     motion::ui::Graphics& graphics;
     const motion::ui::TypeFaces& faces;
-    EditorState& state;
+    const EditorState& state;
     const ParamSet& values;
     const MeterData& meter;
     std::u16string_view title;  // the preset title

@@ -155,7 +155,7 @@ void signalView(Scene& scene, const DisplayGeometry& d, const MeterReading& read
     if (!usable)
         text(scene, signalMessage(reading), {plotLeft, d.centre - 13, markers ? 528.0f : plotWidth, 26}, 12,
              captionColour, Align::centre, false);
-    if (!shown(scene, {0, d.captionY, 648, 16})) return;
+    if (!shown(scene, {0, d.captionY, baseFrame.width, 16})) return;
     text(scene, u"INPUT", {17, d.captionY, 54, 16}, 9, alpha(inputRgb, 0xFF), Align::near, true);
     text(scene, u"OUTPUT", {77, d.captionY, 60, 16}, 9, alpha(outputRgb, 0xFF), Align::near, true);
     text(scene, usable ? u"ALIGNED PEAK ENVELOPES" : u"MEASURED PEAKS", {170, d.captionY, 293, 16}, 9,
@@ -268,10 +268,17 @@ void tabs(Scene& scene) {
 
 DisplayGeometry displayGeometry(double openness) noexcept {
     const double a = std::isfinite(openness) ? std::clamp(openness, 0.0, 1.0) : 0.0;
-    const float bottom = static_cast<float>(292.0 - 99.0 * a);
+    // The display ends at the knob row, or above the Advanced panel as far as it has opened.
+    const double full = knobRowArea.y, panel = advancedPanelArea.height;
+    const float bottom = static_cast<float>(full - panel * a);
     const float top = 91.0f, plotBottom = bottom - 22.0f;
-    return {{0, 51, 648, bottom - 51}, bottom,        top, plotBottom, (top + plotBottom) / 2,
-            (plotBottom - top) / 2,    bottom - 19.0f};
+    return {{0, headerBottom, baseFrame.width, bottom - headerBottom},
+            bottom,
+            top,
+            plotBottom,
+            (top + plotBottom) / 2,
+            (plotBottom - top) / 2,
+            bottom - 19.0f};
 }
 
 MeterReading meterReading(const MeterData& meter, std::uint64_t now) noexcept {
@@ -366,13 +373,29 @@ std::u16string_view signalMessage(const MeterReading& reading) noexcept {
     return u"No input signal";
 }
 
-double transientPulse(EditorState& state, float input, std::uint64_t now) noexcept {
+namespace {
+
+void detectTransient(EditorState& state, float input, std::uint64_t now) noexcept {
     if (state.animate && input > std::max(0.012f, 1.2f * state.pulseLevel + 0.006f) &&
         !(state.pulseTime != 0 && now - state.pulseTime <= pulseHold))
         state.pulseTime = now;
     state.pulseLevel = input;
+}
+
+}  // namespace
+
+void runTransientDetector(EditorState& state, const MeterData& meter, std::uint64_t now) noexcept {
+    detectTransient(state, meterReading(meter, now).input, now);
+}
+
+double pulseValue(const EditorState& state, std::uint64_t now) noexcept {
     if (!within(state.pulseTime, now, pulseSpan)) return 1.0;
     return static_cast<double>(now - state.pulseTime) / static_cast<double>(pulseSpan);
+}
+
+double transientPulse(EditorState& state, float input, std::uint64_t now) noexcept {
+    detectTransient(state, input, now);
+    return pulseValue(state, now);
 }
 
 int barAlpha(int j, int n, double p) noexcept {
@@ -401,14 +424,14 @@ void graph(Scene& scene, double openness) {
     Graphics& g = scene.graphics;
     const DisplayGeometry d = displayGeometry(openness);
     const MeterReading reading = meterReading(scene.meter, scene.now);
-    const double p = transientPulse(scene.state, reading.input, scene.now);
+    const double p = pulseValue(scene.state, scene.now);
     if (!shown(scene, d.area)) return;
 
     const GraphicsState saved = g.save();
     g.clip(d.area);
     // The envelopes stay within the plot; the curve's glow reaches above it.
     const float top = scene.state.signalView ? d.plotTop - 1 : d.plotTop - 7;
-    if (shown(scene, {0, top, 648, d.bottom - top})) {
+    if (shown(scene, {0, top, baseFrame.width, d.bottom - top})) {
         if (scene.state.signalView)
             signalView(scene, d, reading, p);
         else

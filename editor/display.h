@@ -1,7 +1,7 @@
 // The display between the display strip and the knob row: measured input and output peak envelopes
 // (Signal view) or the static transfer curve lit by the measured input (Curve view), with a caption
 // that says what is shown. It shrinks while the Advanced panel opens over its lower part. Its only
-// state is the transient detector (pulseLevel, pulseTime), updated as it draws.
+// state is the transient detector (pulseLevel, pulseTime), run before each frame is painted.
 #pragma once
 
 #include "editor/cells.h"
@@ -69,8 +69,12 @@ PlotRows curveInk(const DisplayGeometry& d, const ParamSet& values, std::uint64_
 // The Signal view's message when no envelopes are drawn.
 std::u16string_view signalMessage(const MeterReading& reading) noexcept;
 
-// Runs the transient detector on the input peak of this frame and returns the pulse value: 0 when
-// a transient has just started, rising to 1 (no pulse) over 235 ms.
+// The transient detector, run once for every frame before it is painted: a fresh input peak that
+// rises clearly above the last one starts a pulse (unless one started within 80 ms). The pulse value
+// of a frame at `now` is 0 when a transient has just started, rising to 1 (no pulse) over 235 ms.
+void runTransientDetector(EditorState& state, const MeterData& meter, std::uint64_t now) noexcept;
+double pulseValue(const EditorState& state, std::uint64_t now) noexcept;
+// The detector on one input peak, then the pulse value: what one frame sees.
 double transientPulse(EditorState& state, float input, std::uint64_t now) noexcept;
 
 // The alpha of envelope bar j of n at pulse p: 38, raised near a highlight that starts at the newest
@@ -89,7 +93,6 @@ Glow segmentGlow(double middle, double ring, double p, float difference) noexcep
 void displayBackdrop(motion::ui::Graphics& graphics, double openness);
 
 // Everything of the display over its backdrop, tabs included (Signal or Curve by state.signalView).
-// The transient detector runs even when the scene repaints none of the display.
 void graph(Scene& scene, double openness);
 
 }  // namespace saturate

@@ -1,11 +1,11 @@
-// What the editor knows besides the model's parameters and meter data: focus, pointer,
-// gestures, open menus and panels, and the ticks its animations run from. Plain data, owned by the
-// editor view and read by painting; only the display's transient detector is written while painting.
-// Ticks are the system's millisecond count; 0 means never.
+// What the editor knows besides the model's parameters and meter data: the state that decides its
+// picture, and the bookkeeping beside it. Plain data, owned by the editor view; painting reads it and
+// never writes it. Ticks are the system's millisecond count; 0 means never.
 #pragma once
 
 #include "draw/bitmap.h"
 #include "draw/geometry.h"
+#include "editor/layout.h"
 #include "params/parameters.h"
 
 #include <array>
@@ -15,20 +15,6 @@
 #include <vector>
 
 namespace saturate {
-
-inline constexpr int baseWidth = 648;
-inline constexpr int baseHeight = 444;
-inline constexpr int noControl = -1;
-
-// Ids of the editor's controls without a parameter of their own (0..17 are parameter indices).
-enum Control : int {
-    advancedButton = 18,
-    presetsButton = 19,
-    signalTab = 20,
-    curveTab = 21,
-    scopeSelector = 22,
-    cutTargetSelector = 23,
-};
 
 // Everything a repaint depends on that can change without a window message.
 struct FrameState {
@@ -42,23 +28,18 @@ struct FrameState {
     bool animating = false;
 };
 
-// Every field painting reads is compared by the repaint plan (sameScene in repaint.cpp), which
-// decides what part of the kept frame a change can reach: a new field must be added there too.
-struct EditorState {
+// What decides the editor's picture besides the model's values, title and meter data: focus, hover,
+// the gesture in progress, open menus, panels and popups, the window's size and focus, and the ticks
+// its animations run from. Painting reads only these and the display's pulse (EditorState); two
+// states that compare equal paint the same frame at the same tick, which is what lets a repaint keep
+// every part of the frame that nothing else reaches.
+struct PaintedState {
     int focus = 0;
     int dragParam = noControl;
-    int dragX = 0, dragY = 0;
     int hover = noControl;
-    // Where the pointer last was over the window (base units), while it is there. Painting reads
-    // only `hover`, which follows it.
-    int pointerX = 0, pointerY = 0;
-    bool pointerIn = false;
     int menuControl = noControl;
     int width = baseWidth, height = baseHeight;
-    int resizeStartWidth = baseWidth;
-    int resizeStartX = 0, resizeStartY = 0;  // screen pixels
     motion::ui::RectF menuRect{};
-    double dragStartValue = 0.0;
     std::array<char16_t, 24> entryText{};
     bool typing = false;
     bool replaceEntry = false;
@@ -74,11 +55,7 @@ struct EditorState {
     int helpControl = noControl;
     int viewControl = noControl;
     std::uint64_t viewTime = 0;
-    FrameState lastFrame{};
-    bool lastFrameValid = false;
     float advancedFrom = 0.0f;
-    float pulseLevel = 0.0f;
-    std::uint64_t pulseTime = 0;
     bool signalView = true;
     bool colourMenu = false;
     int colourRow = 0;
@@ -94,6 +71,32 @@ struct EditorState {
     // Facts of the window, kept here so painting needs nothing of it.
     bool windowFocused = false;  // the editor's window has the keyboard focus
     bool hostFrame = false;      // the host gave a frame (the resize grip is offered)
+
+    friend bool operator==(const PaintedState&, const PaintedState&) = default;
+};
+
+// The editor's whole state, owned by the editor view: what it paints, the display's transient
+// detector, and the bookkeeping of gestures and of the last frame, which no picture shows.
+struct EditorState : PaintedState {
+    // The display's transient detector (runTransientDetector, once per frame before it is painted).
+    // The start of the last pulse is painted as well, but a repaint plans it on its own: a pulse
+    // reaches only the display.
+    float pulseLevel = 0.0f;
+    std::uint64_t pulseTime = 0;
+
+    // Where and at what value the drag in progress began (base units).
+    int dragX = 0, dragY = 0;
+    double dragStartValue = 0.0;
+    // Where the pointer last was over the window (base units), while it is there; painting reads
+    // only `hover`, which follows it.
+    int pointerX = 0, pointerY = 0;
+    bool pointerIn = false;
+    // The window's width and the pointer's screen position when the resize-grip drag began.
+    int resizeStartWidth = baseWidth;
+    int resizeStartX = 0, resizeStartY = 0;  // screen pixels
+    // The snapshot taken after the last paint, which the timer compares with.
+    FrameState lastFrame{};
+    bool lastFrameValid = false;
 };
 
 }  // namespace saturate

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "editor/display.h"
 #include "editor/frame_state.h"
 #include "editor/layout.h"
 #include "platform/files.h"
@@ -24,8 +25,6 @@ int baseX(int px, int width) noexcept {
 int baseY(int py, int height) noexcept {
     return static_cast<int>(std::floor(py * double{baseHeight} / height + 0.01));
 }
-
-constexpr motion::ui::RectF resizeGrip{622, 402, 26, 42};
 
 }  // namespace
 
@@ -207,7 +206,7 @@ bool EditorView::windowKey(const platform::KeyEvent& event) {
         return true;
     }
     if (event.key == Key::backspace && state.typing) {
-        input.typeValue(8);
+        input.typeValue(typed::backspace);
         return true;
     }
     if (event.key == Key::contextMenu && !state.colourMenu && !state.presetsOpen) {
@@ -218,10 +217,7 @@ bool EditorView::windowKey(const platform::KeyEvent& event) {
 }
 
 bool EditorView::InputSide::beginResize(int x, int y) {
-    const float fx = static_cast<float>(x), fy = static_cast<float>(y);
-    if (!view.state.hostFrame || fx < resizeGrip.x || fx >= resizeGrip.right() || fy < resizeGrip.y ||
-        fy >= resizeGrip.bottom())
-        return false;
+    if (!view.state.hostFrame || !has(resizeGripArea, x, y)) return false;
     if (view.state.dragParam >= 0) view.input.endDrag();
     view.input.closeMenu();
     view.state.resizeStartX = view.lastPress.screenX;
@@ -288,11 +284,13 @@ void EditorView::WindowEvents::wheel(int x, int y, float steps) {
     view.input.windowWheel(baseX(x, view.state.width), baseY(y, view.state.height), steps);
 }
 
-// The pointer's travel projected onto the window's diagonal gives the new width; the window itself
-// changes only when the host answers with setSize.
+// The pointer's travel projected onto the window's diagonal gives the new width: the diagonal of a
+// width w is (w, a·w) with a the design's aspect, so a travel (dx, dy) along it changes the width by
+// (dx + a·dy) / (1 + a²). The window itself changes only when the host answers with setSize.
 void EditorView::resizeTo(int screenX, int screenY) {
     const double dx = screenX - state.resizeStartX, dy = screenY - state.resizeStartY;
-    const long change = std::lround((dy * 0.6851851851851852 + dx) / 1.4694787379972567);
+    constexpr double a = baseAspect;
+    const long change = std::lround((dy * a + dx) / (1.0 + a * a));
     const int width = static_cast<int>(
         std::clamp<long>(state.resizeStartWidth + change, sizes.minWidth(), sizes.maxWidth()));
     const int height = heightForWidth(width);
@@ -303,6 +301,7 @@ void EditorView::resizeTo(int screenX, int screenY) {
 void EditorView::WindowEvents::paint(motion::ui::Graphics& graphics, std::uint64_t now) {
     if (!view.pictures) return;
     view.repaint.forget();
+    runTransientDetector(view.state, view.model.meter(), now);
     paintFrame(graphics, view.state, view.model, *view.pictures, now);
     view.state.lastFrame = frameState(view.state, view.model, now);
     view.state.lastFrameValid = true;
@@ -317,6 +316,7 @@ void EditorView::WindowEvents::update(motion::ui::Bitmap& bitmap, bool held, std
         platform::WindowClient::update(bitmap, held, now, changed);
         return;
     }
+    runTransientDetector(view.state, view.model.meter(), now);
     view.repaint.paint(bitmap, held, view.state, view.model, *view.pictures, now, changed);
     view.state.lastFrame = frameState(view.state, view.model, now);
     view.state.lastFrameValid = true;

@@ -11,10 +11,6 @@ namespace saturate {
 
 namespace {
 
-constexpr std::array<int, 12> basicOrder{19, 3, 20, 21, 23, 16, 0, 22, 1, 2, 18, 7};
-
-constexpr std::array<int, 4> advancedControls{tone, lowGuard, compensate, oversampling};
-
 constexpr double dragStep = 0.005, dragFineStep = 0.001;
 constexpr double cutDragStep = 0.016, cutDragFineStep = 0.002;
 
@@ -24,8 +20,13 @@ bool isCut(int id) noexcept { return id == lowCutFrequency || id == highCutFrequ
 
 }  // namespace
 
+// The popup keeps 4 units from the frame's sides, stays below the header and clear of the status
+// strip's text line.
 motion::ui::RectF popupRect(int x, int y) noexcept {
-    return {static_cast<float>(std::clamp(x, 4, 474)), static_cast<float>(std::clamp(y, 52, 368)), 170, 68};
+    constexpr int width = 170, height = 68;
+    return {static_cast<float>(std::clamp(x, 4, baseWidth - width - 4)),
+            static_cast<float>(std::clamp(y, static_cast<int>(headerBottom) + 1, baseHeight - height - 8)),
+            width, height};
 }
 
 double Input::value(int param) const noexcept {
@@ -47,8 +48,8 @@ int Input::hit(int x, int y) const noexcept {
                 found = id;
                 break;
             }
-    if (found == 1) return mixParam(state.scope);
-    if (found == lowCutFrequency) return cutoffParam();
+    if (found == centreKnob) return mixParam(state.scope);
+    if (found == cutKnob) return cutoffParam();
     return found;
 }
 
@@ -89,14 +90,13 @@ void Input::endDrag() noexcept {
 void Input::move(int x, int y, bool shift) noexcept {
     pointerAt(x, y);
     if (state.colourMenu) {
-        for (int i = 0; i < 7; ++i)
-            if (x >= 280 && x < 467 && y >= 51 + 26 * i && y < 77 + 26 * i) state.colourRow = i;
+        for (int i = 0; i < static_cast<int>(styles.size()); ++i)
+            if (has(voicingRow(i), x, y)) state.colourRow = i;
         invalidate();
         return;
     }
     if (state.presetsOpen) {
-        const int row = presetAt(x, y);
-        if (row >= 0) state.presetRow = row;
+        if (const std::optional<int> row = presetAt(x, y).row) state.presetRow = *row;
         invalidate();
         return;
     }
@@ -124,8 +124,8 @@ void Input::press(int x, int y, bool doubleClick) noexcept {
     clearHelp();
     host.focusWindow();
     if (state.colourMenu) {
-        for (int i = 0; i < 7; ++i)
-            if (has({280, 51.0f + 26.0f * static_cast<float>(i), 187, 26}, x, y)) {
+        for (int i = 0; i < static_cast<int>(styles.size()); ++i)
+            if (has(voicingRow(i), x, y)) {
                 chooseVoicing(i);
                 return;
             }
@@ -133,11 +133,13 @@ void Input::press(int x, int y, bool doubleClick) noexcept {
         return;
     }
     if (state.presetsOpen) {
-        const int code = presetAt(x, y);
-        if (code == presetCode::none)
-            togglePresets();
+        const BrowserPlace place = presetAt(x, y);
+        if (place.button)
+            pressBrowser(*place.button);
+        else if (place.row)
+            choosePreset(*place.row);
         else
-            choosePreset(code);
+            togglePresets();
         return;
     }
     if (state.menuControl >= 0) {
@@ -175,7 +177,7 @@ void Input::clickControl(int id, int x, int y, bool doubleClick) noexcept {
         togglePower();
         return;
     case oversampling:
-        adjust(oversampling, std::clamp((x - 432) * 4 / 216, 0, 3) / 3.0);
+        adjust(oversampling, segmentAt(bounds(oversampling), 4, x) / 3.0);
         return;
     case advancedButton:
         toggle();
@@ -190,10 +192,10 @@ void Input::clickControl(int id, int x, int y, bool doubleClick) noexcept {
         state.viewTime = host.now();
         return;
     case scopeSelector:
-        state.scope = std::clamp((x - 216) * 4 / 216, 0, 3);
+        state.scope = segmentAt(bounds(scopeSelector), 4, x);
         return;
     case cutTargetSelector:
-        adjust(cutoffEditTarget, 0.5 * std::clamp((x - 430) * 2 / 90, 0, 1));
+        adjust(cutoffEditTarget, 0.5 * segmentAt(bounds(cutTargetSelector), 2, x));
         return;
     default:
         break;
@@ -232,7 +234,7 @@ void Input::windowWheel(int x, int y, double notches) noexcept {
     pointerAt(x, y);
     clearHelp();
     if (state.presetsOpen && state.userPage) {
-        choosePreset(notches > 0 ? presetCode::previousPage : presetCode::nextPage);
+        pressBrowser(notches > 0 ? BrowserButton::previousPage : BrowserButton::nextPage);
         return;
     }
     wheelAt(hit(x, y), notches);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "editor/editor_model.h"
@@ -20,8 +21,27 @@ inline constexpr int pageUp = 0x21, pageDown = 0x22, end = 0x23, home = 0x24;
 inline constexpr int left = 0x25, up = 0x26, right = 0x27, down = 0x28, del = 0x2E, apps = 0x5D;
 }  // namespace vk
 
+// The control characters a key can type, as typeValue and hostKey take them.
+namespace typed {
+inline constexpr char16_t backspace = 0x08, tab = 0x09, enter = 0x0D, escape = 0x1B;
+}  // namespace typed
+
 // The virtual key of a named key; 0 for Key::other.
 int virtualKey(platform::Key key) noexcept;
+
+// The preset browser's buttons above its rows, and the actions in the rows below its presets (in
+// row order).
+enum class BrowserButton { factoryTab, userTab, previousPage, nextPage };
+enum class BrowserAction { undo, redo, import, save };
+inline constexpr int browserActions = 4;
+
+// What lies under a point of the open browser: one of its buttons, a row (a preset's or an
+// action's, as presetRowRect numbers them), or nothing.
+struct BrowserPlace {
+    std::optional<BrowserButton> button;
+    std::optional<int> row;
+    bool empty() const noexcept { return !button && !row; }
+};
 
 // What input needs of the editor around it.
 class InputHost {
@@ -79,8 +99,12 @@ public:
 
     // Preset browser and value menu.
     void togglePresets() noexcept;
-    int presetAt(int x, int y) const noexcept;
-    void choosePreset(int code) noexcept;
+    BrowserPlace presetAt(int x, int y) const noexcept;
+    // A row of the shown page chosen: its preset applied or its action run, and the browser closed;
+    // a row past the last does nothing.
+    void choosePreset(int row) noexcept;
+    // A button of the browser pressed: a tab or a page turned.
+    void pressBrowser(BrowserButton button) noexcept;
     void showMenu(int control, int x, int y) noexcept;
     void closeMenu() noexcept;
     void openPopup(int control, int x, int y) noexcept;
@@ -88,7 +112,8 @@ public:
     void scanUserPresets() noexcept;
     // The file dialog's choice: saves the current values to `file` (save) or loads and applies it
     // (import), adds the preset to the library `directory` (none when empty) and reports the outcome
-    // as a note. On success the browser's User page lists the library anew.
+    // as a note; the files themselves are user_preset_files.h's. On success the browser's User page
+    // lists the library anew.
     void userPresetChosen(bool save, const std::filesystem::path& file,
                           const std::filesystem::path& directory) noexcept;
 
@@ -121,14 +146,12 @@ private:
     InputHost& host;
 };
 
-// Special codes of presetAt and choosePreset.
-namespace presetCode {
-inline constexpr int none = -1, factoryTab = -2, userTab = -3, previousPage = -4, nextPage = -5;
-}
-
-// Rows of the browser: the rectangle of row i of a page with n presets, and of the special codes.
+// Rows of the browser: the rectangle of row i of a page with n presets (the presets, then the
+// actions), and of its buttons.
 motion::ui::RectF presetRowRect(int row, int presets) noexcept;
-motion::ui::RectF presetCodeRect(int code) noexcept;
+motion::ui::RectF browserButtonRect(BrowserButton button) noexcept;
+// The action of a row on a page with `presets` presets; none for a preset's row or past the last.
+std::optional<BrowserAction> rowAction(int row, int presets) noexcept;
 int userPageCount(std::size_t files) noexcept;
 int presetsOnPage(const EditorState& state) noexcept;
 

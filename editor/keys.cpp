@@ -13,8 +13,6 @@ namespace saturate {
 
 namespace {
 
-constexpr std::array<int, 12> basicOrder{19, 3, 20, 21, 23, 16, 0, 22, 1, 2, 18, 7};
-constexpr std::array<int, 16> detailOrder{19, 3, 20, 21, 23, 16, 4, 5, 6, 8, 0, 22, 1, 2, 18, 7};
 constexpr double arrowStep = 0.025, arrowFineStep = 0.005;
 constexpr int entryLimit = 23;  // characters of typed text
 
@@ -56,15 +54,15 @@ bool Input::key(int vkCode, bool shift) noexcept {
             choosePreset(state.presetRow);
             return true;
         case vk::left:
-            choosePreset(presetCode::factoryTab);
+            pressBrowser(BrowserButton::factoryTab);
             return true;
         case vk::right:
-            choosePreset(presetCode::userTab);
+            pressBrowser(BrowserButton::userTab);
             return true;
         case vk::pageUp:
         case vk::pageDown:
             if (state.userPage)
-                choosePreset(vkCode == vk::pageUp ? presetCode::previousPage : presetCode::nextPage);
+                pressBrowser(vkCode == vk::pageUp ? BrowserButton::previousPage : BrowserButton::nextPage);
             return true;
         case vk::up:
             // With no row lit, Up starts from the last row as Down starts from the first.
@@ -101,8 +99,8 @@ void Input::focusNext(bool backwards) noexcept {
     const int* order = detail ? detailOrder.data() : basicOrder.data();
     const int n = detail ? static_cast<int>(detailOrder.size()) : static_cast<int>(basicOrder.size());
     int current = state.focus;
-    if (current >= lowMix && current <= boost) current = 1;
-    if (current == highCutFrequency) current = lowCutFrequency;
+    if (current >= lowMix && current <= boost) current = centreKnob;
+    if (current == highCutFrequency) current = cutKnob;
     const int* at = std::find(order, order + n, current);
     if (at == order + n) {
         state.focus = presetsButton;
@@ -110,7 +108,7 @@ void Input::focusNext(bool backwards) noexcept {
     }
     const int i = static_cast<int>(at - order);
     const int next = order[backwards ? (i + n - 1) % n : (i + 1) % n];
-    state.focus = next == 1 ? mixParam(state.scope) : next == lowCutFrequency ? cutoffParam() : next;
+    state.focus = next == centreKnob ? mixParam(state.scope) : next == cutKnob ? cutoffParam() : next;
 }
 
 bool Input::normalKey(int vkCode, bool shift) noexcept {
@@ -203,19 +201,19 @@ bool Input::hostKey(const HostKey& k) noexcept {
     if (!host.windowOpen() || c == u' ' || k.key == Key::space) return false;
     const bool shift = k.shift;
     if (state.typing) {
-        if (k.key == Key::enter || c == 13) {
+        if (k.key == Key::enter || c == typed::enter) {
             commitValue();
-        } else if (c == 27 || k.key == Key::escape) {
+        } else if (c == typed::escape || k.key == Key::escape) {
             closeMenu();
-        } else if (c == 8 || k.key == Key::backspace) {
-            typeValue(8);
+        } else if (c == typed::backspace || k.key == Key::backspace) {
+            typeValue(typed::backspace);
         } else if (k.command && (c == u'A' || c == u'a')) {
             state.replaceEntry = true;
         } else if (k.keypad != 0) {
             typeValue(k.keypad);
         } else if ((c >= u'0' && c <= u'9') || c == u',' || c == u'-' || c == u'.' || c == u'+') {
             typeValue(c);
-        } else if (c == 9 || k.key == Key::tab) {
+        } else if (c == typed::tab || k.key == Key::tab) {
             return key(vk::tab, shift);
         } else {
             return key(virtualKey(k.key), shift);
@@ -223,11 +221,11 @@ bool Input::hostKey(const HostKey& k) noexcept {
         return true;
     }
     int code = virtualKey(k.key);
-    if (c == 13)
+    if (c == typed::enter)
         code = vk::enter;
-    else if (c == 27)
+    else if (c == typed::escape)
         code = vk::escape;
-    else if (c == 9 || k.key == Key::tab)
+    else if (c == typed::tab || k.key == Key::tab)
         code = vk::tab;
     return key(code, shift);
 }
@@ -249,9 +247,10 @@ void Input::beginValue() noexcept {
 }
 
 void Input::typeValue(char16_t c) noexcept {
-    if (c == 13 || c == 27) return;
+    if (c == typed::enter || c == typed::escape) return;
     if (c == u',') c = u'.';
-    const bool accepted = (c >= u'0' && c <= u'9') || c == u'+' || c == u'-' || c == u'.' || c == 8;
+    const bool accepted =
+        (c >= u'0' && c <= u'9') || c == u'+' || c == u'-' || c == u'.' || c == typed::backspace;
     if (!accepted) return;
     auto& text = state.entryText;
     if (state.replaceEntry) {
@@ -260,7 +259,7 @@ void Input::typeValue(char16_t c) noexcept {
     }
     std::size_t length = 0;
     while (length < text.size() && text[length]) ++length;
-    if (c == 8) {
+    if (c == typed::backspace) {
         if (length > 0) text[length - 1] = 0;
     } else if (length < static_cast<std::size_t>(entryLimit)) {
         text[length] = c;

@@ -116,14 +116,14 @@ void filterKnob(Scene& scene) {
     const int target = cutoffParam(scene.values);
 
     for (int k = 0; k < 2; ++k) {
-        if (!shown(scene, cutTargetCell(k))) continue;
+        if (!shown(scene, cutTargetSegment(k))) continue;
         const bool selected = lowCutFrequency + k == target;
-        fillCell(g, cutTargetCell(k), palette::background, true, selected,
+        fillCell(g, cutTargetSegment(k), palette::background, true, selected,
                  selected && focusShown(state, cutTargetSelector),
                  steadyFace(selected ? 1.0f : 0.0f, selected, scene.phase));
-        if (shown(scene, lineInk(cutTargetCell(k), 9)))
-            string(g, scene.faces, k == 0 ? u"Low Cut" : u"High Cut", cutTargetCell(k), 9, palette::primary,
-                   Align::centre, true);
+        if (shown(scene, lineInk(cutTargetSegment(k), 9)))
+            string(g, scene.faces, k == 0 ? u"Low Cut" : u"High Cut", cutTargetSegment(k), 9,
+                   palette::primary, Align::centre, true);
         const bool engaged = scene.values[static_cast<std::size_t>(lowCutFrequency + k)] >= cutEngaged;
         rectangle(g, cutLamp(k), engaged ? lampOn : lampOff);
     }

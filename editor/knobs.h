@@ -35,16 +35,6 @@ struct LitSpan {
 };
 LitSpan litSpan(int id, double value) noexcept;
 
-// The cut group's fixed geometry.
-inline constexpr motion::ui::RectF cutDial{528, 58, 24, 24};
-inline constexpr motion::ui::RectF cutValueBox{554, 51, 94, 38};
-constexpr motion::ui::RectF cutTargetCell(int k) noexcept {
-    return {430.0f + 45.0f * static_cast<float>(k), 51, 45, 38};
-}
-constexpr motion::ui::RectF cutLamp(int k) noexcept {
-    return {440.0f + 45.0f * static_cast<float>(k), 85, 25, 2};
-}
-
 // One knob cell for parameter `id` (0..17; other ids draw nothing).
 void knob(Scene& scene, int id);
 

@@ -1,16 +1,26 @@
-// The editor's one layout: the rectangle of every control in base units of the 648 x 444 design, the
-// palette shared by every painting routine, and the small tables that map the centre knob and the
-// cut knob to their parameters. Painting and hit testing both read `bounds`, so what is drawn and
-// what is clicked coincide.
+// The editor's one layout: the design's size, the rectangle of every control and part of the frame
+// in base units of that design, the palette shared by every painting routine, and the small tables
+// that map the centre knob and the cut knob to their parameters. Painting, the repaint planner, hit
+// testing and the window all read these, so what is drawn, repainted and clicked coincide, and
+// moving a control here moves it everywhere.
 #pragma once
 
 #include "draw/geometry.h"
 #include "params/parameters.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
 namespace saturate {
+
+// The design: every position of the editor is in base units of a frame this size, stretched to the
+// window's pixels.
+inline constexpr int baseWidth = 648;
+inline constexpr int baseHeight = 444;
+inline constexpr motion::ui::RectF baseFrame{0, 0, baseWidth, baseHeight};
+// The design's aspect, height over width (444/648).
+inline constexpr double baseAspect = double{baseHeight} / baseWidth;
 
 namespace palette {
 using motion::ui::Argb;
@@ -24,6 +34,20 @@ inline constexpr Argb idleBorder = 0x54BFC4C5;
 inline constexpr Argb grip = 0xBE909CA4;
 inline constexpr Argb menuBody = 0xFF22282B;
 }  // namespace palette
+
+inline constexpr int noControl = -1;
+
+// Ids of the editor's controls without a parameter of their own, numbered on from the parameter
+// indices (0..17): 18 to 23.
+enum Control : int {
+    advancedButton = paramCount,
+    presetsButton,
+    signalTab,
+    curveTab,
+    scopeSelector,
+    cutTargetSelector
+};
+static_assert(cutTargetSelector == 23);
 
 // Rectangles by control id: 0..17 parameter indices, 18..23 the editor's own controls. Ids 1 and
 // 11..14 share the centre knob, 16 and 17 the cut knob; 7, 9, 10 and 15 are the Bypass button.
@@ -54,15 +78,102 @@ inline constexpr std::array<motion::ui::RectF, 24> controlRects{{
     {430, 51, 90, 38},     // 23 cut target selector
 }};
 
-// The rectangle of a control; every id outside 0..23, negative ones included, is the Bypass button.
-constexpr motion::ui::RectF bounds(int id) noexcept {
-    return id >= 0 && id < static_cast<int>(controlRects.size()) ? controlRects[id] : controlRects[bypass];
+// The parts of the frame, top to bottom: the header (logo, Colour and Presets buttons), the display
+// strip (tabs and the cut group), the display, the Advanced panel over the display's lower part,
+// the knob row and the status strip.
+inline constexpr float headerBottom = 51;
+inline constexpr motion::ui::RectF cutGroup{430, 51, 218, 38};  // cut target selector and cut knob
+inline constexpr motion::ui::RectF advancedPanelArea{0, 193, baseWidth, 99};
+inline constexpr motion::ui::RectF knobRowArea{0, 292, baseWidth, 110};
+inline constexpr motion::ui::RectF statusStripArea{0, 402, baseWidth, 42};
+
+// Where a band's ink reaches with the one-unit divider centred on its top edge, and with one on
+// its bottom edge as well.
+constexpr motion::ui::RectF withTopDivider(const motion::ui::RectF& r) noexcept {
+    return {r.x, r.y - 0.5f, r.width, r.height + 0.5f};
 }
+constexpr motion::ui::RectF withDividers(const motion::ui::RectF& r) noexcept {
+    return {r.x, r.y - 0.5f, r.width, r.height + 1};
+}
+
+// Segment i of a selector split into n equal cells across its width.
+constexpr motion::ui::RectF segment(const motion::ui::RectF& r, int n, int i) noexcept {
+    const float w = r.width / static_cast<float>(n);
+    return {r.x + w * static_cast<float>(i), r.y, w, r.height};
+}
+// The segment of n under base x (kept to 0..n-1).
+constexpr int segmentAt(const motion::ui::RectF& r, int n, int x) noexcept {
+    return std::clamp((x - static_cast<int>(r.x)) * n / static_cast<int>(r.width), 0, n - 1);
+}
+
+// The resize grip in the bottom right corner: the area a press takes, the three lines drawn there
+// (from (gripLines.x + k, bottom) to (right, gripLines.y + k) for k = 0, 4, 8) and where their ink
+// can reach.
+inline constexpr motion::ui::RectF resizeGripArea{622, 402, 26, 42};
+inline constexpr motion::ui::RectF gripLines{631, 426, 13, 13};
+inline constexpr motion::ui::RectF gripReach{630, 425, 15, 15};
+
+// The voicing menu opened below the Colour button: one row per voicing.
+inline constexpr motion::ui::RectF voicingMenuArea{280, 51, 187, 182};
+constexpr motion::ui::RectF voicingRow(int row) noexcept {
+    return {voicingMenuArea.x, voicingMenuArea.y + 26.0f * static_cast<float>(row), voicingMenuArea.width,
+            26};
+}
+
+inline constexpr int controlCount = static_cast<int>(controlRects.size());
+constexpr bool knownControl(int id) noexcept { return id >= 0 && id < controlCount; }
+
+namespace detail {
+// Not constexpr: a constant expression that asks for an unknown control does not compile.
+inline motion::ui::RectF unknownControl() noexcept { return {}; }
+}  // namespace detail
+
+// The rectangle of a control. An unknown id (noControl among them) is an error, not any control's
+// place: a constant expression that asks for one does not compile, and at run time it gives an
+// empty rectangle at the origin, which nothing is drawn in and no point hits.
+constexpr motion::ui::RectF bounds(int id) noexcept {
+    return knownControl(id) ? controlRects[static_cast<std::size_t>(id)] : detail::unknownControl();
+}
+
+// The centre knob's cell (id 1) and the cut knob's (id 16), whatever parameter they show.
+inline constexpr int centreKnob = legacyWetBlend;
+inline constexpr int cutKnob = lowCutFrequency;
+
+// The controls of the frame in focus order, which is also the order a point is hit tested in: without
+// the Advanced panel, and with it open.
+inline constexpr std::array<int, 12> basicOrder{presetsButton,     colour,  signalTab,      curveTab,
+                                                cutTargetSelector, cutKnob, drive,          scopeSelector,
+                                                centreKnob,        output,  advancedButton, bypass};
+inline constexpr std::array<int, 16> detailOrder{
+    presetsButton,  colour,     signalTab,    curveTab, cutTargetSelector, cutKnob,    tone,
+    lowGuard,       compensate, oversampling, drive,    scopeSelector,     centreKnob, output,
+    advancedButton, bypass};
+// The Advanced panel's controls, hit tested after the others while it is open.
+inline constexpr std::array<int, 4> advancedControls{tone, lowGuard, compensate, oversampling};
 
 // Whether the pixel (x, y) in base units lies in r: left and top edges in, right and bottom out.
 constexpr bool has(const motion::ui::RectF& r, int x, int y) noexcept {
     const auto fx = static_cast<float>(x), fy = static_cast<float>(y);
     return fx >= r.x && fx < r.x + r.width && fy >= r.y && fy < r.y + r.height;
+}
+
+// The cells of the scope selector (Boost, Low, Mid, High), of the Oversampling selector (1x to 8x)
+// and of the cut target selector (Low Cut, High Cut).
+constexpr motion::ui::RectF scopeSegment(int i) noexcept {
+    return segment(controlRects[scopeSelector], 4, i);
+}
+constexpr motion::ui::RectF oversamplingSegment(int i) noexcept {
+    return segment(controlRects[oversampling], 4, i);
+}
+constexpr motion::ui::RectF cutTargetSegment(int i) noexcept {
+    return segment(controlRects[cutTargetSelector], 2, i);
+}
+
+// The cut group's knob: its dial, its value box and the lamp under each cut target cell.
+inline constexpr motion::ui::RectF cutDial{528, 58, 24, 24};
+inline constexpr motion::ui::RectF cutValueBox{554, 51, 94, 38};
+constexpr motion::ui::RectF cutLamp(int k) noexcept {
+    return {cutTargetSegment(k).x + 10, 85, cutTargetSegment(k).width - 20, 2};
 }
 
 // The parameter behind the centre knob for each scope, and the scope selector's labels.

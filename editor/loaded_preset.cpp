@@ -8,7 +8,6 @@ namespace saturate {
 
 namespace {
 constexpr int pageSize = 18;
-constexpr std::u16string_view noPreset = u"Presets";
 constexpr std::size_t cutTitleLength = 26;  // what an older version cut a user preset's title to
 
 PresetPlace userPlace(std::size_t index) {
@@ -24,7 +23,7 @@ std::u16string userPresetTitle(const std::filesystem::path& file) {
 
 std::optional<PresetPlace> loadedPresetPlace(std::u16string_view title,
                                              const std::vector<std::filesystem::path>& userFiles) noexcept {
-    if (title == noPreset) return std::nullopt;
+    if (title == noPresetTitle) return std::nullopt;
     for (std::size_t i = 0; i < factoryPresets.size(); ++i)
         if (factoryPresets[i].name == title) return PresetPlace{false, 0, static_cast<int>(i)};
     try {

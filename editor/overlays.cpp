@@ -28,6 +28,7 @@ constexpr Argb cardDivider = 0xFF384F5E;
 constexpr Argb loadedMark = 0xFF6AD5C6;  // the bar beside the loaded preset's row
 constexpr int pageSize = 18;
 
+// By BrowserAction.
 constexpr std::u16string_view actionNames[] = {u"Undo edit", u"Redo edit", u"Import / Load from File\u2026",
                                                u"Save User Preset\u2026"};
 
@@ -80,12 +81,12 @@ void rowCell(Scene& scene, RectF rect, bool lit) {
 }
 
 void tabs(Scene& scene) {
-    for (const int code : {presetCode::factoryTab, presetCode::userTab}) {
-        const bool shown = (code == presetCode::userTab) == scene.state.userPage;
-        const RectF rect = presetCodeRect(code);
+    for (const BrowserButton tab : {BrowserButton::factoryTab, BrowserButton::userTab}) {
+        const bool shown = (tab == BrowserButton::userTab) == scene.state.userPage;
+        const RectF rect = browserButtonRect(tab);
         fillCell(scene.graphics, rect, palette::background, true, shown, false,
                  steadyFace(shown ? 1.0f : 0.0f, shown, scene.phase));
-        text(scene, code == presetCode::factoryTab ? u"Factory" : u"User", rect, 11,
+        text(scene, tab == BrowserButton::factoryTab ? u"Factory" : u"User", rect, 11,
              shown ? palette::primary : palette::secondary, Align::centre, true);
     }
 }
@@ -94,10 +95,10 @@ void pageControls(Scene& scene) {
     const EditorState& state = scene.state;
     bifrost::Transition idle;
     idle.progress = 0.0f;
-    for (const int code : {presetCode::previousPage, presetCode::nextPage}) {
-        const RectF rect = presetCodeRect(code);
+    for (const BrowserButton turn : {BrowserButton::previousPage, BrowserButton::nextPage}) {
+        const RectF rect = browserButtonRect(turn);
         fillCell(scene.graphics, rect, palette::background, true, false, false, idle);
-        text(scene, code == presetCode::previousPage ? u"\u2039" : u"\u203A", rect, 16, palette::secondary,
+        text(scene, turn == BrowserButton::previousPage ? u"\u2039" : u"\u203A", rect, 16, palette::secondary,
              Align::centre, true);
     }
     const auto page = decimal(state.userPageIndex + 1);
@@ -116,7 +117,8 @@ std::u16string_view entryOf(const EditorState& state) noexcept {
 }
 
 std::u16string rowName(const EditorState& state, int row, int presets) {
-    if (row >= presets) return std::u16string(actionNames[row - presets]);
+    if (const std::optional<BrowserAction> action = rowAction(row, presets))
+        return std::u16string(actionNames[static_cast<std::size_t>(*action)]);
     if (!state.userPage) return std::u16string(factoryPresets[static_cast<std::size_t>(row)].name);
     return displayPresetName(state.userFiles[static_cast<std::size_t>(pageSize * state.userPageIndex + row)],
                              30);
@@ -255,9 +257,11 @@ void paintPresets(Scene& scene) {
 
     const int presets = presetsOnPage(state);
     const int loaded = loadedRow(scene);
-    for (int row = 0; row < presets + 4; ++row) {
+    for (int row = 0; row < presets + browserActions; ++row) {
         const RectF rect = presetRowRect(row, presets);
-        const bool dimmed = (row == presets && !scene.canUndo) || (row == presets + 1 && !scene.canRedo);
+        const std::optional<BrowserAction> action = rowAction(row, presets);
+        const bool dimmed = (action == BrowserAction::undo && !scene.canUndo) ||
+                            (action == BrowserAction::redo && !scene.canRedo);
         rowCell(scene, rect, row == state.presetRow && !dimmed);
         if (row == loaded) rectangle(g, {rect.x + 3, rect.y + 6, 3, rect.height - 12}, loadedMark);
         text(scene, rowName(state, row, presets), {rect.x + 8, rect.y, rect.width - 16, rect.height}, 12,

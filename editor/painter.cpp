@@ -21,7 +21,6 @@ using glyphs::Mark;
 
 namespace {
 
-constexpr RectF panelRect{0, 193, 648, 99};
 constexpr float panelScale = 0.82f;
 
 bool focusShown(const EditorState& state, int id) { return state.focus == id && state.windowFocused; }
@@ -84,12 +83,12 @@ void header(Scene& scene) {
 
 void knobRow(Scene& scene) {
     Graphics& g = scene.graphics;
-    if (!shown(scene, {0, 291.5f, 648, 111})) return;
-    rectangle(g, {0, 292, 648, 110}, palette::background);
-    g.drawLine(divider, {0, 292}, {648, 292});
+    if (!shown(scene, withDividers(knobRowArea))) return;
+    rectangle(g, knobRowArea, palette::background);
+    g.drawLine(divider, {knobRowArea.x, knobRowArea.y}, {knobRowArea.right(), knobRowArea.y});
     for (int column = 0; column < 3; ++column) {
-        const float x = 216.0f * static_cast<float>(column);
-        if (column > 0) g.drawLine(divider, {x, 292}, {x, 402});
+        const float x = segment(knobRowArea, 3, column).x;
+        if (column > 0) g.drawLine(divider, {x, knobRowArea.y}, {x, knobRowArea.bottom()});
         const int id = column == 1 ? mixParam(scene.state.scope) : column;
         if (shown(scene, knobInk(id))) knob(scene, id);
     }
@@ -97,7 +96,7 @@ void knobRow(Scene& scene) {
 
 void scopeCells(Scene& scene) {
     for (int i = 0; i < 4; ++i) {
-        const RectF cell{216 + 54.0f * static_cast<float>(i), 374, 54, 28};
+        const RectF cell = scopeSegment(i);
         if (!shown(scene, cell)) continue;
         const bool selected = i == scene.state.scope;
         fillCell(scene.graphics, cell, palette::background, true, selected,
@@ -111,9 +110,11 @@ void scopeCells(Scene& scene) {
 void panelContents(Scene& scene) {
     Graphics& g = scene.graphics;
     const EditorState& state = scene.state;
-    rectangle(g, panelRect, palette::background);
-    g.drawLine(divider, {216, 193}, {216, 292});
-    g.drawLine(divider, {432, 193}, {432, 292});
+    rectangle(g, advancedPanelArea, palette::background);
+    for (const int column : {1, 2}) {
+        const float x = segment(advancedPanelArea, 3, column).x;
+        g.drawLine(divider, {x, advancedPanelArea.y}, {x, advancedPanelArea.bottom()});
+    }
     for (const int id : {tone, lowGuard})
         if (shown(scene, knobInk(id))) knob(scene, id);
 
@@ -126,7 +127,7 @@ void panelContents(Scene& scene) {
     text(scene, u"OVERSAMPLING", {432, 234, 216, 11}, 8, palette::secondary, Align::centre, true);
     const int quality = qualityIndex(scene.values[oversampling]);
     for (int i = 0; i < 4; ++i) {
-        const RectF cell{432 + 54.0f * static_cast<float>(i), 245, 54, 47};
+        const RectF cell = oversamplingSegment(i);
         const bool selected = i == quality;
         fillCell(g, cell, palette::background, true, selected, selected && focusShown(state, oversampling),
                  steadyFace(selected ? 1.0f : 0.0f, selected, scene.phase));
@@ -138,12 +139,12 @@ void panelContents(Scene& scene) {
 void advancedPanel(Scene& scene, double openness) {
     const EditorState& state = scene.state;
     const double f = timeFraction(state.advancedTime, scene.now, toggleSpan, state.animate);
-    if ((!state.advanced && !(f < 1.0)) || !shown(scene, panelRect)) return;
+    if ((!state.advanced && !(f < 1.0)) || !shown(scene, advancedPanelArea)) return;
     Graphics& g = scene.graphics;
     const GraphicsState saved = g.save();
-    g.clip(panelRect);
+    g.clip(advancedPanelArea);
     bifrost::drawBifrostConsumption(
-        bifrost::CrownCanvas{g}, panelRect, static_cast<float>(f), static_cast<float>(openness),
+        bifrost::CrownCanvas{g}, advancedPanelArea, static_cast<float>(f), static_cast<float>(openness),
         !state.advanced, f < 1.0, state.advancedTime, panelScale, [&scene](Graphics& inner) {
             Scene panel{inner,     scene.faces, scene.state,   scene.values,  scene.meter, scene.title,
                         scene.now, scene.phase, scene.canUndo, scene.canRedo, scene.cull};
@@ -152,15 +153,15 @@ void advancedPanel(Scene& scene, double openness) {
     g.restore(saved);
     // The knob row's top divider lies on the panel's lower edge; drawn again so the panel's fill
     // does not cover the half of it that falls inside the panel when the divider is two pixels.
-    g.drawLine(divider, {0, 292}, {648, 292});
+    g.drawLine(divider, {knobRowArea.x, knobRowArea.y}, {knobRowArea.right(), knobRowArea.y});
 }
 
 void statusStrip(Scene& scene) {
     Graphics& g = scene.graphics;
     const EditorState& state = scene.state;
-    if (!shown(scene, {0, 401.5f, 648, 42.5f})) return;
-    rectangle(g, {0, 402, 648, 42}, palette::background);
-    g.drawLine(divider, {0, 402}, {648, 402});
+    if (!shown(scene, withTopDivider(statusStripArea))) return;
+    rectangle(g, statusStripArea, palette::background);
+    g.drawLine(divider, {statusStripArea.x, statusStripArea.y}, {statusStripArea.right(), statusStripArea.y});
     const TextBuffer<36> status =
         scene.values[bypass] >= 0.5
             ? fixedText<36>(u"VESK DSP  /  BYPASSED")
@@ -193,25 +194,24 @@ void stripButtons(Scene& scene) {
     }
 }
 
-constexpr RectF gripReach{630, 425, 15, 15};  // the lines' ends and their width
-
 void resizeGrip(Graphics& g) {
     const Pen pen{palette::grip, 1.0f};
-    for (const float k : {0.0f, 4.0f, 8.0f}) g.drawLine(pen, {631 + k, 439}, {644, 426 + k});
+    for (const float k : {0.0f, 4.0f, 8.0f})
+        g.drawLine(pen, {gripLines.x + k, gripLines.bottom()}, {gripLines.right(), gripLines.y + k});
 }
 
 void voicingMenu(Scene& scene) {
     Graphics& g = scene.graphics;
     const EditorState& state = scene.state;
     Path body;
-    bifrost::roundPath(body, {280, 51, 187, 182}, 7);
+    bifrost::roundPath(body, voicingMenuArea, 7);
     g.fill(SolidBrush{palette::menuBody}, body);
     // The rows stay inside the rounded outline, which is drawn over them.
     const GraphicsState inside = g.save();
     g.clip(body);
     const int current = style(scene.values[colour]);
     for (int i = 0; i < static_cast<int>(styles.size()); ++i) {
-        const RectF row{280, 51 + 26.0f * static_cast<float>(i), 187, 26};
+        const RectF row = voicingRow(i);
         const bool selected = i == current;
         fillCell(g, row, palette::menuBody, true, selected, i == state.colourRow,
                  steadyFace(selected || i == state.colourRow ? 1.0f : 0.0f, selected, scene.phase));
@@ -239,8 +239,8 @@ FramePictures loadFramePictures() { return {loadTypeFaces(), decodePng(assets::l
 
 namespace {
 
-Scene sceneOf(Graphics& graphics, EditorState& state, const EditorModel& model, const FramePictures& pictures,
-              std::uint64_t now, const std::vector<RectF>* cull) {
+Scene sceneOf(Graphics& graphics, const EditorState& state, const EditorModel& model,
+              const FramePictures& pictures, std::uint64_t now, const std::vector<RectF>* cull) {
     return {graphics,
             pictures.faces,
             state,
@@ -270,7 +270,7 @@ void backdrop(Scene& scene, const FramePictures& pictures) {
 void overBackdrop(Scene& scene) {
     const double openness = advancedOpenness(scene.state, scene.now);
     graph(scene, openness);
-    if (shown(scene, {430, 51, 218, 38})) filterKnob(scene);
+    if (shown(scene, cutGroup)) filterKnob(scene);
     knobRow(scene);
     scopeCells(scene);
     advancedPanel(scene, openness);
@@ -282,7 +282,7 @@ void overBackdrop(Scene& scene) {
 
 }  // namespace
 
-void paintFrame(Graphics& graphics, EditorState& state, const EditorModel& model,
+void paintFrame(Graphics& graphics, const EditorState& state, const EditorModel& model,
                 const FramePictures& pictures, std::uint64_t now) {
     if (state.width <= 0 || state.height <= 0) return;
     Scene scene = sceneOf(graphics, state, model, pictures, now, nullptr);
@@ -291,7 +291,7 @@ void paintFrame(Graphics& graphics, EditorState& state, const EditorModel& model
     overBackdrop(scene);
 }
 
-void paintFrameBackdrop(Graphics& graphics, EditorState& state, const EditorModel& model,
+void paintFrameBackdrop(Graphics& graphics, const EditorState& state, const EditorModel& model,
                         const FramePictures& pictures, std::uint64_t now) {
     if (state.width <= 0 || state.height <= 0) return;
     Scene scene = sceneOf(graphics, state, model, pictures, now, nullptr);
@@ -299,7 +299,7 @@ void paintFrameBackdrop(Graphics& graphics, EditorState& state, const EditorMode
     backdrop(scene, pictures);
 }
 
-void paintFrameOver(Graphics& graphics, EditorState& state, const EditorModel& model,
+void paintFrameOver(Graphics& graphics, const EditorState& state, const EditorModel& model,
                     const FramePictures& pictures, std::uint64_t now, const std::vector<RectF>* cull) {
     if (state.width <= 0 || state.height <= 0) return;
     Scene scene = sceneOf(graphics, state, model, pictures, now, cull);

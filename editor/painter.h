@@ -25,8 +25,9 @@ struct FramePictures {
 FramePictures loadFramePictures();
 
 // Paints the frame for tick `now` into a graphics whose surface is state.width x state.height
-// pixels; nothing for an empty size. Writes only the display's transient detector of the state.
-void paintFrame(motion::ui::Graphics& graphics, EditorState& state, const EditorModel& model,
+// pixels; nothing for an empty size. The state's transient detector has run for this frame
+// (runTransientDetector); painting only reads the state.
+void paintFrame(motion::ui::Graphics& graphics, const EditorState& state, const EditorModel& model,
                 const FramePictures& pictures, std::uint64_t now);
 
 // The same frame in two layers: the backdrop (background, logo, header and the display's
@@ -34,9 +35,9 @@ void paintFrame(motion::ui::Graphics& graphics, EditorState& state, const Editor
 // everything over it. Painting the second over the first gives exactly the frame. With `cull` (base
 // units) parts that lie wholly outside those rectangles are skipped: only the pixels inside them
 // are the frame's.
-void paintFrameBackdrop(motion::ui::Graphics& graphics, EditorState& state, const EditorModel& model,
+void paintFrameBackdrop(motion::ui::Graphics& graphics, const EditorState& state, const EditorModel& model,
                         const FramePictures& pictures, std::uint64_t now);
-void paintFrameOver(motion::ui::Graphics& graphics, EditorState& state, const EditorModel& model,
+void paintFrameOver(motion::ui::Graphics& graphics, const EditorState& state, const EditorModel& model,
                     const FramePictures& pictures, std::uint64_t now,
                     const std::vector<motion::ui::RectF>* cull);
 

@@ -16,24 +16,6 @@ using namespace motion::ui;
 
 namespace {
 
-constexpr RectF cutGroup{430, 51, 218, 38};
-
-// Everything of the editor's state that painting reads, but the parts a plan looks at on their own.
-bool sameScene(const EditorState& a, const EditorState& b) {
-    return a.focus == b.focus && a.dragParam == b.dragParam && a.hover == b.hover &&
-           a.menuControl == b.menuControl && a.width == b.width && a.height == b.height &&
-           a.menuRect == b.menuRect && a.entryText == b.entryText && a.typing == b.typing &&
-           a.replaceEntry == b.replaceEntry && a.entryInvalid == b.entryInvalid && a.advanced == b.advanced &&
-           a.animate == b.animate && a.resizing == b.resizing && a.advancedTime == b.advancedTime &&
-           a.powerTime == b.powerTime && a.dragTime == b.dragTime && a.hoverTime == b.hoverTime &&
-           a.helpTime == b.helpTime && a.helpControl == b.helpControl && a.viewControl == b.viewControl &&
-           a.viewTime == b.viewTime && a.advancedFrom == b.advancedFrom && a.signalView == b.signalView &&
-           a.colourMenu == b.colourMenu && a.colourRow == b.colourRow && a.scope == b.scope &&
-           a.presetsOpen == b.presetsOpen && a.userPage == b.userPage && a.presetRow == b.presetRow &&
-           a.userPageIndex == b.userPageIndex && a.userFiles == b.userFiles && a.note == b.note &&
-           a.noteTime == b.noteTime && a.windowFocused == b.windowFocused && a.hostFrame == b.hostFrame;
-}
-
 // Whether an overlay may be drawn, whose text can show any value.
 bool overlayPossible(const EditorState& s, const FrameState& f) {
     return s.presetsOpen || s.menuControl >= 0 || s.colourMenu || f.helpDue;
@@ -46,11 +28,11 @@ bool menuOpen(const EditorState& s) { return s.presetsOpen || s.menuControl >= 0
 // cut target and oversampling, Compensate when on, the strip buttons when on or hovered, the
 // dragged knob. The header's buttons are the backdrop's.
 void litCells(const EditorState& s, const ParamSet& values, std::vector<RectF>& out) {
-    out.push_back({216 + 54.0f * static_cast<float>(std::clamp(s.scope, 0, 3)), 374, 54, 28});
-    out.push_back(cutTargetCell(cutoffParam(values) == highCutFrequency ? 1 : 0));
+    out.push_back(scopeSegment(std::clamp(s.scope, 0, 3)));
+    out.push_back(cutTargetSegment(cutoffParam(values) == highCutFrequency ? 1 : 0));
     if (s.advanced) {
         if (values[compensate] >= 0.5) out.push_back(bounds(compensate));
-        out.push_back({432 + 54.0f * static_cast<float>(qualityIndex(values[oversampling])), 245, 54, 47});
+        out.push_back(oversamplingSegment(qualityIndex(values[oversampling])));
     }
     if (s.advanced || s.hover == advancedButton) out.push_back(bounds(advancedButton));
     if (values[bypass] >= 0.5 || s.hover == bypass) out.push_back(bounds(bypass));
@@ -74,8 +56,10 @@ RepaintPlan planRepaint(const EditorState& painted, const FrameState& paintedFra
                         const EditorState& state, const FrameState& next, std::uint64_t now,
                         const PlotRows& inkRows) {
     RepaintPlan plan;
-    if (!sameScene(painted, state) || paintedFrame.titleRevision != next.titleRevision ||
-        paintedFrame.helpDue != next.helpDue || paintedFrame.noteVisible != next.noteVisible)
+    // Everything painted but the display's pulse and what the snapshot holds is the painted state.
+    if (static_cast<const PaintedState&>(painted) != state ||
+        paintedFrame.titleRevision != next.titleRevision || paintedFrame.helpDue != next.helpDue ||
+        paintedFrame.noteVisible != next.noteVisible)
         return plan;
     // Animations other than a drag and the display's pulse, running at either tick; at the same
     // tick nothing that runs from the clock has moved.
@@ -99,7 +83,7 @@ RepaintPlan planRepaint(const EditorState& painted, const FrameState& paintedFra
     const auto [top, bottom] = state.signalView ? between(geometry.plotTop - 1, geometry.plotBottom + 1)
                                                 : between(glowTop, geometry.bottom);
     const RectF display =
-        state.signalView ? RectF{14, top, 620, bottom - top} : RectF{0, top, 648, bottom - top};
+        state.signalView ? RectF{14, top, 620, bottom - top} : RectF{0, top, baseFrame.width, bottom - top};
     bool displayChanged = paintedFrame.activity != next.activity || paintedFrame.route != next.route ||
                           paintedFrame.fresh != next.fresh || painted.pulseTime != state.pulseTime ||
                           running(state.pulseTime, pulseSpan);
@@ -150,7 +134,7 @@ FrameRepaint::BackdropKey FrameRepaint::backdropKey(const EditorState& state, co
     return k;
 }
 
-void FrameRepaint::paint(Bitmap& frame, bool held, EditorState& state, const EditorModel& model,
+void FrameRepaint::paint(Bitmap& frame, bool held, const EditorState& state, const EditorModel& model,
                          const FramePictures& pictures, std::uint64_t now, std::vector<PixelRect>& changed) {
     if (state.width <= 0 || state.height <= 0 || frame.width() != state.width ||
         frame.height() != state.height)
@@ -178,7 +162,7 @@ void FrameRepaint::paint(Bitmap& frame, bool held, EditorState& state, const Edi
 
     // The captions change only with what the data and the values show.
     if (!plan.whole && !(caption == paintedCaption))
-        plan.areas.push_back({0, d.captionY, 648, d.bottom - d.captionY});
+        plan.areas.push_back({0, d.captionY, baseFrame.width, d.bottom - d.captionY});
 
     const BackdropKey wanted = backdropKey(state, next, now);
     if (!backdropValid || !(wanted == key) || backdrop.width() != frame.width() ||
@@ -194,8 +178,7 @@ void FrameRepaint::paint(Bitmap& frame, bool held, EditorState& state, const Edi
         plan.whole = true;  // the backdrop shows through everywhere
     }
 
-    if (plan.whole)
-        plan.areas.assign(1, RectF{0, 0, static_cast<float>(baseWidth), static_cast<float>(baseHeight)});
+    if (plan.whole) plan.areas.assign(1, baseFrame);
     if (plan.whole) {
         copyPixels(frame, backdrop, {0, 0, frame.width(), frame.height()});
         if (const auto graphics = graphicsFor(frame))
@@ -228,8 +211,6 @@ void FrameRepaint::paint(Bitmap& frame, bool held, EditorState& state, const Edi
         paintFrameOver(*graphics, state, model, pictures, now, &cull);
         for (std::size_t i = first; i < changed.size(); ++i) copyPixels(frame, scratch, changed[i]);
     }
-    // Nothing to show; the display's transient detector still runs with every frame.
-    if (plan.areas.empty()) transientPulse(state, meterReading(model.meter(), now).input, now);
     painted = state;
     paintedCaption = caption;
     paintedRows = rows;

@@ -38,10 +38,11 @@ motion::ui::PixelRect devicePixels(const motion::ui::RectF& area, int width, int
 
 class FrameRepaint {
 public:
-    // Brings `frame` (state.width x state.height) to the frame of tick `now`. `held` says whether it
+    // Brings `frame` (state.width x state.height) to the frame of tick `now`, for a state whose
+    // transient detector has run for this frame (runTransientDetector). `held` says whether it
     // still holds the last frame this painted (false for a new bitmap). Appends the rectangles whose
     // pixels were painted to `changed`; nothing when nothing changed.
-    void paint(motion::ui::Bitmap& frame, bool held, EditorState& state, const EditorModel& model,
+    void paint(motion::ui::Bitmap& frame, bool held, const EditorState& state, const EditorModel& model,
                const FramePictures& pictures, std::uint64_t now, std::vector<motion::ui::PixelRect>& changed);
 
     // The next paint repaints everything and rebuilds the backdrop.

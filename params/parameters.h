@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+// saturate: the program's own code, from the parameter model and the engine to the edit session,
+// the editor and the plug-in doors.
 namespace saturate {
 
 inline constexpr int paramCount = 18;

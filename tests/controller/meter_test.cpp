@@ -120,7 +120,7 @@ protected:
 TEST_P(MeterExchange, AProcessedSignalArrivesAsLevelsTracePointsAndRoute) {
     play(30, 0.5);  // 15360 frames: 160 trace points of 96 frames
     controller->pollMeter();
-    const Snapshot& m = controller->meter();
+    const Snapshot m = controller->meterSnapshot();
     EXPECT_EQ(m.ticketCounter, 1);
     EXPECT_EQ(m.acceptedTicket, 1);
     EXPECT_EQ(m.meterSerial, 31) << "one publication on activation and one per block";
@@ -148,25 +148,26 @@ TEST_P(MeterExchange, AProcessedSignalArrivesAsLevelsTracePointsAndRoute) {
 TEST_P(MeterExchange, WithoutANewBlockOnlyTheTicketAdvances) {
     play(2, 0.5);
     controller->pollMeter();
-    const Snapshot first = controller->meter();
+    const Snapshot first = controller->meterSnapshot();
     controller->pollMeter();
     Snapshot want = first;
     want.ticketCounter = want.acceptedTicket = 2;
-    EXPECT_TRUE(controller->meter() == want) << "arrival time, levels and trace must stay as they were";
+    EXPECT_TRUE(controller->meterSnapshot() == want)
+        << "arrival time, levels and trace must stay as they were";
 
     play(1, 0.5);
     controller->pollMeter();
-    EXPECT_EQ(controller->meter().meterSerial, first.meterSerial + 1);
-    EXPECT_GE(controller->meter().meterArrival, first.meterArrival);
+    EXPECT_EQ(controller->meterSnapshot().meterSerial, first.meterSerial + 1);
+    EXPECT_GE(controller->meterSnapshot().meterArrival, first.meterArrival);
 }
 
 TEST_P(MeterExchange, AMeterResetIsTakenAsNewZeroData) {
     play(4, 0.5);
     controller->pollMeter();
-    ASSERT_GT(controller->meter().meterLevels[0], 0.0f);
+    ASSERT_GT(controller->meterSnapshot().meterLevels[0], 0.0f);
     ASSERT_EQ(processor->setProcessing(false), kResultOk);
     controller->pollMeter();
-    const Snapshot& m = controller->meter();
+    const Snapshot m = controller->meterSnapshot();
     EXPECT_EQ(m.acceptedTicket, 2);
     EXPECT_EQ(m.meterLevels, (std::array<float, 4>{}));
     EXPECT_EQ(m.route, 0u);
@@ -176,19 +177,19 @@ TEST_P(MeterExchange, AMeterResetIsTakenAsNewZeroData) {
 TEST_P(MeterExchange, DisconnectClearsTheSnapshotButTicketsKeepRising) {
     play(2, 0.5);
     controller->pollMeter();
-    ASSERT_FALSE(isEmpty(controller->meter()));
+    ASSERT_FALSE(isEmpty(controller->meterSnapshot()));
     ASSERT_TRUE(connection->disconnect());
-    EXPECT_TRUE(isEmpty(controller->meter()));
-    EXPECT_EQ(controller->meter().ticketCounter, 1);
-    EXPECT_EQ(controller->meter().acceptedTicket, 1);
+    EXPECT_TRUE(isEmpty(controller->meterSnapshot()));
+    EXPECT_EQ(controller->meterSnapshot().ticketCounter, 1);
+    EXPECT_EQ(controller->meterSnapshot().acceptedTicket, 1);
     controller->pollMeter();
-    EXPECT_EQ(controller->meter().ticketCounter, 1) << "no peer, no request";
+    EXPECT_EQ(controller->meterSnapshot().ticketCounter, 1) << "no peer, no request";
 
     connection.reset();
     connect();
     controller->pollMeter();
-    EXPECT_EQ(controller->meter().acceptedTicket, 2);
-    EXPECT_EQ(controller->meter().route, defaultStereoRoute);
+    EXPECT_EQ(controller->meterSnapshot().acceptedTicket, 2);
+    EXPECT_EQ(controller->meterSnapshot().route, defaultStereoRoute);
 }
 
 INSTANTIATE_TEST_SUITE_P(Routes, MeterExchange, ::testing::Values(Route::direct, Route::proxied),
@@ -283,7 +284,7 @@ TEST_F(MeterResponses, APollSendsOneRequestCarryingOnlyTheNextTicket) {
         ASSERT_NE(ticket, nullptr);
         EXPECT_EQ(*ticket, k + 1);
     }
-    EXPECT_EQ(controller->meter().ticketCounter, 2);
+    EXPECT_EQ(controller->meterSnapshot().ticketCounter, 2);
     EXPECT_EQ(countOf(peer->received()[0].get()), 1u) << "the controller must not keep the request";
 }
 
@@ -291,7 +292,7 @@ TEST_F(MeterResponses, PollingWithoutAHostOrWithoutMessagesSendsNothingAndUsesNo
     host->failCreation();
     poll(1);
     EXPECT_TRUE(peer->received().empty());
-    EXPECT_EQ(controller->meter().ticketCounter, 0);
+    EXPECT_EQ(controller->meterSnapshot().ticketCounter, 0);
 
     auto notAHost = testhost::MemoryStream::create();
     ASSERT_EQ(controller->initialize(notAHost.get()), kResultOk);
@@ -299,17 +300,17 @@ TEST_F(MeterResponses, PollingWithoutAHostOrWithoutMessagesSendsNothingAndUsesNo
     poll(1);
     EXPECT_TRUE(peer->received().empty());
     EXPECT_EQ(host->messagesCreated(), 0);
-    EXPECT_EQ(controller->meter().ticketCounter, 0);
+    EXPECT_EQ(controller->meterSnapshot().ticketCounter, 0);
 }
 
 TEST_F(MeterResponses, LevelsOf0And4AreTakenExactly) {
     poll(1);
     ASSERT_EQ(deliver(response(1, 9, {0.0, 4.0, 4.0, 0.0})), kResultOk);
-    EXPECT_EQ(controller->meter().meterLevels, (std::array<float, 4>{0.0f, 4.0f, 4.0f, 0.0f}));
-    EXPECT_EQ(controller->meter().meterSerial, 9);
-    EXPECT_EQ(controller->meter().route, 0x12345u);
-    EXPECT_EQ(controller->meter().scopeBlock.count, 3u);
-    EXPECT_NE(controller->meter().meterArrival, 0u);
+    EXPECT_EQ(controller->meterSnapshot().meterLevels, (std::array<float, 4>{0.0f, 4.0f, 4.0f, 0.0f}));
+    EXPECT_EQ(controller->meterSnapshot().meterSerial, 9);
+    EXPECT_EQ(controller->meterSnapshot().route, 0x12345u);
+    EXPECT_EQ(controller->meterSnapshot().scopeBlock.count, 3u);
+    EXPECT_NE(controller->meterSnapshot().meterArrival, 0u);
 }
 
 struct RefusedCase {
@@ -374,11 +375,11 @@ TEST_F(MeterResponses, AMalformedOrOutOfWindowResponseIsRefusedAndChangesNothing
     };
     poll(3);
     ASSERT_EQ(deliver(response(1, 5)), kResultOk);
-    const Snapshot before = controller->meter();
+    const Snapshot before = controller->meterSnapshot();
     for (const RefusedCase& c : cases) {
         const tresult result = c.message ? deliver(c.message()) : controller->notify(nullptr);
         EXPECT_EQ(result, c.result) << c.name;
-        EXPECT_TRUE(controller->meter() == before) << c.name << ": the snapshot changed";
+        EXPECT_TRUE(controller->meterSnapshot() == before) << c.name << ": the snapshot changed";
     }
     EXPECT_EQ(deliver(response(3, 6)), kResultOk) << "the window is still open after all refusals";
 }
@@ -386,26 +387,26 @@ TEST_F(MeterResponses, AMalformedOrOutOfWindowResponseIsRefusedAndChangesNothing
 TEST_F(MeterResponses, ALateAnswerToAnOlderTicketIsRefused) {
     poll(2);
     ASSERT_EQ(deliver(response(2, 5)), kResultOk);
-    const Snapshot before = controller->meter();
+    const Snapshot before = controller->meterSnapshot();
     EXPECT_EQ(deliver(response(1, 6)), kInvalidArgument);
-    EXPECT_TRUE(controller->meter() == before);
+    EXPECT_TRUE(controller->meterSnapshot() == before);
 }
 
 TEST_F(MeterResponses, AResponseWithoutAPeerIsRefused) {
     poll(1);
     ASSERT_EQ(controller->disconnect(peer.get()), kResultOk);
     EXPECT_EQ(deliver(response(1, 5)), kResultFalse);
-    EXPECT_TRUE(isEmpty(controller->meter()));
-    EXPECT_EQ(controller->meter().acceptedTicket, 0);
+    EXPECT_TRUE(isEmpty(controller->meterSnapshot()));
+    EXPECT_EQ(controller->meterSnapshot().acceptedTicket, 0);
 }
 
 TEST_F(MeterResponses, TheSameSerialAgainOnlyAdvancesTheTicket) {
     poll(2);
     ASSERT_EQ(deliver(response(1, 5)), kResultOk);
-    Snapshot want = controller->meter();
+    Snapshot want = controller->meterSnapshot();
     ASSERT_EQ(deliver(response(2, 5, {1.0, 1.0, 1.0, 1.0}, 0x777, scopeBytes(9, 1500))), kResultOk);
     want.acceptedTicket = 2;
-    EXPECT_TRUE(controller->meter() == want) << "levels, route, trace and arrival time must be kept";
+    EXPECT_TRUE(controller->meterSnapshot() == want) << "levels, route, trace and arrival time must be kept";
 }
 
 struct ScopeCase {
@@ -463,7 +464,7 @@ TEST_F(MeterResponses, AnInvalidTraceIsZeroedWhileLevelsAndRouteStillApply) {
             return bytes ? *bytes : Bytes{};
         }();
         EXPECT_EQ(deliver(message), kResultOk) << c.name;
-        const Snapshot& m = controller->meter();
+        const Snapshot m = controller->meterSnapshot();
         EXPECT_EQ(m.meterSerial, 2 * ticket) << c.name;
         EXPECT_EQ(m.meterLevels, (std::array<float, 4>{0.5f, 0.5f, 0.5f, 0.5f})) << c.name;
         EXPECT_EQ(m.route, 0x4321u) << c.name;
@@ -490,7 +491,7 @@ TEST_F(MeterResponses, ARouteOutsideItsTwentyThreeBitsIsStoredAsZero) {
         poll(1);
         ++ticket;
         ASSERT_EQ(deliver(response(ticket, 100 + ticket, {0.5, 0.5, 0.5, 0.5}, sent)), kResultOk) << sent;
-        EXPECT_EQ(controller->meter().route, kept) << sent;
+        EXPECT_EQ(controller->meterSnapshot().route, kept) << sent;
     }
     poll(1);
     ++ticket;
@@ -498,7 +499,7 @@ TEST_F(MeterResponses, ARouteOutsideItsTwentyThreeBitsIsStoredAsZero) {
     poll(1);
     ++ticket;
     ASSERT_EQ(deliver(without(response(ticket, 100 + ticket), "route")), kResultOk);
-    EXPECT_EQ(controller->meter().route, 0u) << "a missing route";
+    EXPECT_EQ(controller->meterSnapshot().route, 0u) << "a missing route";
 }
 
 // ---------------------------------------------------------------------------------------------

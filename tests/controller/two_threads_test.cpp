@@ -78,7 +78,7 @@ TEST_F(TwoThreads, ProcessingRunsWhileTheOtherThreadPollsLoadsSavesAndEdits) {
     int unanswered = 0, badStates = 0, foreignDrives = 0, badTraces = 0;
     for (int round = 0; round < uiRounds; ++round) {
         controller->pollMeter();
-        const Controller::MeterSnapshot& m = controller->meter();
+        const Controller::MeterSnapshot m = controller->meterSnapshot();
         if (m.acceptedTicket != m.ticketCounter) ++unanswered;
         if (m.scopeBlock.count > 108 || (m.scopeBlock.count > 0 && m.scopeBlock.bucketMicros != 2000))
             ++badTraces;
@@ -121,7 +121,7 @@ TEST_F(TwoThreads, ProcessingRunsWhileTheOtherThreadPollsLoadsSavesAndEdits) {
     EXPECT_EQ(badTraces, 0);
     EXPECT_EQ(badStates, 0);
     EXPECT_EQ(foreignDrives, 0) << "a saved Drive value that nobody wrote";
-    EXPECT_EQ(controller->meter().ticketCounter, uiRounds);
+    EXPECT_EQ(controller->meterSnapshot().ticketCounter, uiRounds);
 
     connection.reset();
     component->terminate();

@@ -64,12 +64,12 @@ protected:
     // A user row chosen with the pointer, on whatever page shows it.
     void chooseUser(const std::u16string& name) {
         reopen();
-        input.choosePreset(presetCode::userTab);
+        input.pressBrowser(BrowserButton::userTab);
         const auto at = std::find(state.userFiles.begin(), state.userFiles.end(),
                                   library / fs::path(name + u".vantorixpreset"));
         ASSERT_NE(at, state.userFiles.end());
         const int index = static_cast<int>(at - state.userFiles.begin());
-        for (int page = 0; page < index / 18; ++page) input.choosePreset(presetCode::nextPage);
+        for (int page = 0; page < index / 18; ++page) input.pressBrowser(BrowserButton::nextPage);
         input.choosePreset(index % 18);
         ASSERT_FALSE(state.presetsOpen);
         ASSERT_EQ(state.note, u"User preset loaded");
@@ -216,9 +216,9 @@ TEST_F(Browser, APageNothingWasLoadedFromLightsNoRow) {
         int row;
     };
     const auto key = [&](int code) { return [&, code] { input.key(code, false); }; };
-    const auto press = [&](int code) {
-        return [&, code] {
-            const RectF r = presetCodeRect(code);
+    const auto press = [&](BrowserButton button) {
+        return [&, button] {
+            const RectF r = browserButtonRect(button);
             input.press(static_cast<int>(r.x + r.width / 2), static_cast<int>(r.y + r.height / 2), false);
         };
     };
@@ -242,8 +242,8 @@ TEST_F(Browser, APageNothingWasLoadedFromLightsNoRow) {
     walk("nothing loaded", u"Presets",
          {
              {"opened on the Factory page", opened, false, 0, -1},
-             {"the User tab clicked", press(presetCode::userTab), true, 0, -1},
-             {"the next page", press(presetCode::nextPage), true, 1, -1},
+             {"the User tab clicked", press(BrowserButton::userTab), true, 0, -1},
+             {"the next page", press(BrowserButton::nextPage), true, 1, -1},
              {"the wheel back a page", wheel(1), true, 0, -1},
              {"Left: the Factory tab", key(vk::left), false, 0, -1},
              {"Right: the User tab", key(vk::right), true, 0, -1},
@@ -254,7 +254,7 @@ TEST_F(Browser, APageNothingWasLoadedFromLightsNoRow) {
              {"opened on its page", opened, false, 0, 13},
              {"the User tab", key(vk::right), true, 0, -1},
              {"the next page", key(vk::pageDown), true, 1, -1},
-             {"the Factory tab", press(presetCode::factoryTab), false, 0, 13},
+             {"the Factory tab", press(BrowserButton::factoryTab), false, 0, 13},
          });
     walk("a user preset of the second page loaded", longName,
          {
@@ -272,7 +272,7 @@ TEST_F(Browser, AnEmptyUserPageLightsNotItsUndoRow) {
     controller->end(drive);
     ASSERT_TRUE(controller->canApplyHistory(false)) << "an edit to undo: the Undo row could be lit";
     reopen();
-    input.choosePreset(presetCode::userTab);
+    input.pressBrowser(BrowserButton::userTab);
     EXPECT_TRUE(state.userFiles.empty());
     EXPECT_EQ(state.presetRow, -1);
     EXPECT_TRUE(painted().lit.empty());

@@ -19,9 +19,8 @@ using namespace motion::ui;
 constexpr std::uint64_t arrival = 10000;
 constexpr float barWidth = 614.0f / 107.0f;
 
-Controller::MeterSnapshot snapshot(std::array<float, 4> levels, ScopeBlock scope = {},
-                                   std::uint64_t route = 0) {
-    Controller::MeterSnapshot m;
+MeterData snapshot(std::array<float, 4> levels, ScopeBlock scope = {}, std::uint64_t route = 0) {
+    MeterData m;
     m.meterSerial = 7;
     m.meterArrival = arrival;
     m.meterLevels = levels;

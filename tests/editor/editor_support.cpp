@@ -1,5 +1,6 @@
 #include "tests/editor/editor_support.h"
 
+#include "editor/display.h"
 #include "meter/meter_word.h"
 #include "vst3/module/meter_messages.h"
 
@@ -43,7 +44,7 @@ std::uint64_t MeterFeed::deliver(std::array<double, 4> levels, const ScopeBlock&
     auto message = testhost::Message::create();
     message->setMessageID(voiceMeterResponse);
     testhost::AttributeList& a = message->attributeList();
-    a.setInt("ticket", controller.meter().ticketCounter);
+    a.setInt("ticket", controller.meterTickets().ticketCounter);
     a.setInt("serial", ++serial);
     for (std::size_t k = 0; k < 4; ++k) a.setFloat(meterKeys[k], levels[k]);
     const auto bytes = scope.bytes();
@@ -67,6 +68,7 @@ ScopeBlock scopeOf(const std::vector<std::array<float, 4>>& points) {
 Recording paint(EditorState& state, const Controller& controller, std::uint64_t now,
                 const FramePictures& pictures) {
     Recording g;
+    runTransientDetector(state, controller.meter(), now);  // as the window does before it paints
     paintFrame(*g.graphics, state, controller, pictures, now);
     return g;
 }

@@ -72,7 +72,7 @@ struct SceneParts {
     motion::ui::TypeFaces faces;
     EditorState state;
     ParamSet values = defaults;
-    Controller::MeterSnapshot meter;
+    MeterData meter;
     std::u16string title = u"Presets";
     bool canUndo = false, canRedo = false;
 
@@ -81,7 +81,8 @@ struct SceneParts {
     }
 };
 
-// One frame painted into a recording, for a state and a controller.
+// One frame painted into a recording for a state and a controller, after the transient detector
+// ran for it as the window runs it.
 Recording paint(EditorState& state, const Controller& controller, std::uint64_t now,
                 const FramePictures& pictures = {});
 

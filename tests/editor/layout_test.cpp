@@ -13,26 +13,33 @@ using motion::ui::RectF;
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr RectF bypassButton{577, 402, 45, 42};
 
-TEST(Bounds, EveryRowOfTheTableIncludingTheIdsThatFallToBypass) {
+TEST(Bounds, EveryRowOfTheTableWithTheHiddenParametersOnTheBypassButton) {
     const struct {
         int id;
         RectF rect;
     } rows[] = {
-        {0, {0, 292, 216, 110}},   {1, {216, 292, 216, 82}},
-        {2, {432, 292, 216, 110}}, {3, {280, 0, 187, 51}},
-        {4, {0, 193, 216, 99}},    {5, {216, 193, 216, 99}},
-        {6, {432, 193, 216, 41}},  {8, {432, 245, 216, 47}},
-        {11, {216, 292, 216, 82}}, {14, {216, 292, 216, 82}},
-        {16, {520, 51, 128, 38}},  {17, {520, 51, 128, 38}},
-        {18, {472, 402, 105, 42}}, {19, {467, 0, 181, 51}},
-        {20, {0, 51, 77, 38}},     {21, {77, 51, 77, 38}},
-        {22, {216, 374, 216, 28}}, {23, {430, 51, 90, 38}},
-        {7, bypassButton},         {9, bypassButton},
-        {10, bypassButton},        {15, bypassButton},
-        {24, bypassButton},        {99, bypassButton},
-        {-1, bypassButton},        {std::numeric_limits<int>::min(), bypassButton},
+        {0, {0, 292, 216, 110}},   {1, {216, 292, 216, 82}},  {2, {432, 292, 216, 110}},
+        {3, {280, 0, 187, 51}},    {4, {0, 193, 216, 99}},    {5, {216, 193, 216, 99}},
+        {6, {432, 193, 216, 41}},  {8, {432, 245, 216, 47}},  {11, {216, 292, 216, 82}},
+        {14, {216, 292, 216, 82}}, {16, {520, 51, 128, 38}},  {17, {520, 51, 128, 38}},
+        {18, {472, 402, 105, 42}}, {19, {467, 0, 181, 51}},   {20, {0, 51, 77, 38}},
+        {21, {77, 51, 77, 38}},    {22, {216, 374, 216, 28}}, {23, {430, 51, 90, 38}},
+        {7, bypassButton},         {9, bypassButton},         {10, bypassButton},
+        {15, bypassButton},
     };
     for (const auto& row : rows) EXPECT_EQ(bounds(row.id), row.rect) << row.id;
+}
+
+// An unknown id once fell to the Bypass button, so a stray id drew or hit the button; now it has no
+// place: an empty rectangle that no point hits (and no constant expression compiles).
+TEST(Bounds, AnUnknownIdIsNoControlsPlaceNotTheBypassButton) {
+    for (const int id :
+         {24, 99, noControl, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()}) {
+        EXPECT_FALSE(knownControl(id)) << id;
+        EXPECT_EQ(bounds(id), RectF{}) << id;
+        EXPECT_FALSE(has(bounds(id), 599, 423)) << id;  // the middle of the Bypass button
+        EXPECT_FALSE(has(bounds(id), 0, 0)) << id;
+    }
 }
 
 TEST(Bounds, TheCentreKnobHasOneRectangleWhateverItsScope) {

@@ -1,5 +1,6 @@
 #include "tests/editor/repaint_session.h"
 
+#include "editor/display.h"
 #include "editor/layout.h"
 
 #include <gtest/gtest.h>
@@ -67,17 +68,17 @@ void RepaintSession::update(Bitmap& frame, bool held, std::vector<PixelRect>& ch
                       << current.width << " x " << current.height;
         return;
     }
+    runTransientDetector(current, controller->meter(), host.clock);  // as the window does, first
     painted = current;
     paintedNow = host.clock;
     repaint.paint(frame, held, current, *controller, pictures, host.clock, changed);
 }
 
 Bitmap RepaintSession::wholeRepaint() const {
-    EditorState copy = painted;  // painting writes the display's detector
-    Bitmap whole(copy.width, copy.height);
+    Bitmap whole(painted.width, painted.height);
     const auto graphics = graphicsFor(whole);
-    EXPECT_TRUE(graphics) << "no graphics for a frame of " << copy.width << " x " << copy.height;
-    if (graphics) paintFrame(*graphics, copy, *controller, pictures, paintedNow);
+    EXPECT_TRUE(graphics) << "no graphics for a frame of " << painted.width << " x " << painted.height;
+    if (graphics) paintFrame(*graphics, painted, *controller, pictures, paintedNow);
     return whole;
 }
 

@@ -110,11 +110,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (present & 64) attributes->setInt("route", route);
     if (present & 128) attributes->setBinary("scope", scope.data(), static_cast<vst::uint32>(scope.size()));
 
-    const Controller::MeterSnapshot before = controller->meter();
+    const Controller::MeterSnapshot before = controller->meterSnapshot();
     const vst::tresult answer = controller->notify(response.get());
     if (answer != vst::kResultOk)
-        require(sameSnapshot(before, controller->meter()), "a refused response changed the meter");
-    requireSound(controller->meter());
+        require(sameSnapshot(before, controller->meterSnapshot()), "a refused response changed the meter");
+    requireSound(controller->meterSnapshot());
     controller->disconnect(sink.get());
     controller->terminate();
 

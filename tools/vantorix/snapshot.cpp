@@ -307,16 +307,17 @@ motion::ui::Bitmap grab(const ParentWindow& parent, Window editor, int width, in
     return bitmap;
 }
 
-// A left click at a point of the 648 x 444 design, sent to the editor's window as the server would
-// deliver it. Sent events need no pointer on the screen, so the window may lie off it.
-void click(const ParentWindow& parent, Window editor, int width, int height, double x, double y) {
+// A left click at a point of the design, sent to the editor's window as the server would deliver it.
+// Sent events need no pointer on the screen, so the window may lie off it.
+void click(const ParentWindow& parent, Window editor, int width, int height, DesignPoint at) {
+    const auto [x, y] = at;
     XEvent event{};
     XButtonEvent& b = event.xbutton;
     b.display = parent.display;
     b.window = editor;
     b.root = DefaultRootWindow(parent.display);
-    b.x = static_cast<int>(std::lround(x * width / 648.0));
-    b.y = static_cast<int>(std::lround(y * height / 444.0));
+    b.x = static_cast<int>(std::lround(x * width / double{baseWidth}));
+    b.y = static_cast<int>(std::lround(y * height / double{baseHeight}));
     b.same_screen = True;
     b.button = Button1;
     b.time = CurrentTime;
@@ -370,9 +371,8 @@ motion::ui::Bitmap paintedPicture(PluginHost& host, const ParentWindow& parent,
     if (!editor) throw Failure("the plug-in's editor made no window in the host's window");
     XSelectInput(parent.display, editor, ExposureMask);
 
-    // The Curve tab and the Advanced button, at their centres.
-    if (request.curveView) click(parent, editor, width, height, 115.5, 70);
-    if (request.advanced) click(parent, editor, width, height, 524.5, 423);
+    if (request.curveView) click(parent, editor, width, height, centreOf(curveTab));
+    if (request.advanced) click(parent, editor, width, height, centreOf(advancedButton));
     const Clock::duration playing = request.play.count() > 0 ? request.play
                                     : player                 ? player->length()
                                                              : settleTime;

@@ -11,15 +11,26 @@
 #include <optional>
 #include <string>
 
+#include "editor/layout.h"
+#include "editor/view_size.h"
 #include "tools/vantorix/plugin_host.h"
 
 namespace saturate::cli {
 
 // The editor's width range and its design width; the height follows the design's aspect.
-inline constexpr int snapshotMinWidth = 486;
-inline constexpr int snapshotMaxWidth = 1296;
-inline constexpr int snapshotDefaultWidth = 648;
-constexpr int snapshotHeight(int width) noexcept { return (width * 444 + 324) / 648; }
+inline constexpr int snapshotMinWidth = minViewWidth;
+inline constexpr int snapshotMaxWidth = maxViewWidth;
+inline constexpr int snapshotDefaultWidth = baseWidth;
+constexpr int snapshotHeight(int width) noexcept { return heightForWidth(width); }
+
+// The centre of a control of the design, where a snapshot clicks it.
+struct DesignPoint {
+    double x, y;
+};
+constexpr DesignPoint centreOf(int control) noexcept {
+    const motion::ui::RectF r = bounds(control);
+    return {r.x + r.width / 2.0, r.y + r.height / 2.0};
+}
 // The content scales a host may hand the editor; the picture is the width times the scale.
 inline constexpr double snapshotMinScale = 1.0;
 inline constexpr double snapshotMaxScale = 4.0;

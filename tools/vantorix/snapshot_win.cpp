@@ -158,9 +158,10 @@ void pump(Clock::duration time) {
     }
 }
 
-// A left click at a point of the 648 x 444 design, as the window's messages.
-void click(HWND editor, int width, int height, double x, double y) {
-    const LPARAM at = MAKELPARAM(std::lround(x * width / 648.0), std::lround(y * height / 444.0));
+// A left click at a point of the design, as the window's messages.
+void click(HWND editor, int width, int height, DesignPoint point) {
+    const LPARAM at = MAKELPARAM(std::lround(point.x * width / double{baseWidth}),
+                                 std::lround(point.y * height / double{baseHeight}));
     PostMessageW(editor, WM_LBUTTONDOWN, MK_LBUTTON, at);
     PostMessageW(editor, WM_LBUTTONUP, 0, at);
 }
@@ -236,9 +237,9 @@ int run(int argc, char** argv) {
     std::optional<motion::ui::Bitmap> picture;
     if (sized && editor) {
         pump(std::chrono::milliseconds(200));
-        if (options.curveView) click(editor, width, height, 115.5, 70);
-        if (options.advanced) click(editor, width, height, 524.5, 423);
-        if (options.presets) click(editor, width, height, 557.5, 25.5);  // the browser, open
+        if (options.curveView) click(editor, width, height, centreOf(curveTab));
+        if (options.advanced) click(editor, width, height, centreOf(advancedButton));
+        if (options.presets) click(editor, width, height, centreOf(presetsButton));  // the browser, open
         pump(settleTime);
         picture = grab(editor, width, height);
     }

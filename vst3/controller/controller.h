@@ -87,13 +87,18 @@ public:
     int historySize() const noexcept { return session.historySize(); }
     int historyCursor() const noexcept { return session.historyCursor(); }
 
-    // The meter data, with the tickets of the request it answered: a response counts only for the
-    // newest request not yet answered.
-    struct MeterSnapshot : MeterData {
+    // The meter data the editor draws, and nothing of the exchange that brought it.
+    const MeterData& meter() const noexcept override { return meterState; }
+    // The exchange's bookkeeping: the ticket of the newest request and of the newest one answered; a
+    // response counts only for a newer request not yet answered.
+    struct MeterTickets {
         std::int64_t ticketCounter = 0;
         std::int64_t acceptedTicket = 0;
     };
-    const MeterSnapshot& meter() const noexcept override { return meterState; }
+    const MeterTickets& meterTickets() const noexcept { return tickets; }
+    // Both as one value, for comparing the whole exchange's state before and after a message.
+    struct MeterSnapshot : MeterData, MeterTickets {};
+    MeterSnapshot meterSnapshot() const noexcept { return {meterState, tickets}; }
 
 private:
     friend class vst::Ref<Controller>;
@@ -147,7 +152,8 @@ private:
     bool choosingProgram = false;
     vst::IPtr<vst::IHostApplication> hostApplication;
     vst::IPtr<vst::IConnectionPoint> peer;
-    MeterSnapshot meterState;
+    MeterData meterState;
+    MeterTickets tickets;
 };
 
 }  // namespace saturate

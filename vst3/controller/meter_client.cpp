@@ -21,7 +21,7 @@ void Controller::pollMeter() noexcept {
     if (!peer || !hostApplication) return;
     IPtr<IMessage> request = meterMessage(hostApplication.get(), voiceMeterRequest);
     if (!request) return;
-    const std::int64_t ticket = ++meterState.ticketCounter;
+    const std::int64_t ticket = ++tickets.ticketCounter;
     IAttributeList* attributes = request->getAttributes();
     if (!attributes || attributes->setInt("ticket", ticket) != kResultOk) return;
     IPtr<IConnectionPoint> target = peer;
@@ -31,10 +31,11 @@ void Controller::pollMeter() noexcept {
 tresult Controller::notify(IMessage* message) {
     if (!hasMessageId(message, voiceMeterResponse) || !peer) return kResultFalse;
     IAttributeList* attributes = message->getAttributes();
-    MeterSnapshot& m = meterState;
+    MeterData& m = meterState;
     int64 ticket = 0, serial = 0;
-    if (!attributes || attributes->getInt("ticket", ticket) != kResultOk || ticket <= m.acceptedTicket ||
-        ticket > m.ticketCounter || attributes->getInt("serial", serial) != kResultOk || serial < 0)
+    if (!attributes || attributes->getInt("ticket", ticket) != kResultOk ||
+        ticket <= tickets.acceptedTicket || ticket > tickets.ticketCounter ||
+        attributes->getInt("serial", serial) != kResultOk || serial < 0)
         return kInvalidArgument;
     std::array<float, 4> levels{};
     for (int i = 0; i < 4; ++i) {
@@ -44,7 +45,7 @@ tresult Controller::notify(IMessage* message) {
         levels[i] = static_cast<float>(level);
     }
 
-    m.acceptedTicket = ticket;
+    tickets.acceptedTicket = ticket;
     if (serial == m.meterSerial) return kResultOk;  // nothing processed since the last one
     m.meterSerial = serial;
     m.meterArrival = platform::tickCountMs();  // the editor's clock: its ticks compare with this

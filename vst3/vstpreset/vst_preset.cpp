@@ -264,28 +264,4 @@ std::u16string presetFileName(std::u16string_view presetName) {
     return fileSafeName(name, u'_') + u".vstpreset";
 }
 
-std::string utf8(std::u16string_view text) {
-    std::string out;
-    for (std::size_t k = 0; k < text.size(); ++k) {
-        char32_t c = text[k];
-        if (c >= 0xD800 && c <= 0xDBFF && k + 1 < text.size() && text[k + 1] >= 0xDC00 &&
-            text[k + 1] <= 0xDFFF)
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[++k] - 0xDC00);
-        else if (c >= 0xD800 && c <= 0xDFFF)
-            c = 0xFFFD;
-        auto put = [&out](char32_t v) { out += static_cast<char>(v); };
-        if (c < 0x80) {
-            put(c);
-        } else if (c < 0x800) {
-            put(0xC0 | (c >> 6)), put(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            put(0xE0 | (c >> 12)), put(0x80 | ((c >> 6) & 0x3F)), put(0x80 | (c & 0x3F));
-        } else {
-            put(0xF0 | (c >> 18)), put(0x80 | ((c >> 12) & 0x3F)), put(0x80 | ((c >> 6) & 0x3F)),
-                put(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
-
 }  // namespace saturate

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "draw/utf8.h"
 #include "vst3/vst/platform.h"
 
 namespace saturate {
@@ -89,6 +90,6 @@ std::u16string fileSafeName(std::u16string_view name, char16_t replacement);
 std::u16string presetFileName(std::u16string_view presetName);
 
 // UTF-8 of UTF-16 text; an unpaired surrogate becomes U+FFFD.
-std::string utf8(std::u16string_view text);
+using motion::ui::utf8;
 
 }  // namespace saturate
