@@ -14,9 +14,6 @@
 
 namespace saturate::lv2 {
 
-// The title that means "no preset", as the VST 3 controller has it.
-inline constexpr std::u16string_view noPresetTitle = u"Presets";
-
 struct Title {
     std::array<char16_t, maxTitleUnits> units{};
     std::uint32_t length = 0;

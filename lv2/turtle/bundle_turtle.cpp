@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "draw/utf8.h"
 #include "lv2/identity.h"
 #include "lv2/ports.h"
 #include "lv2/state_record.h"
@@ -41,11 +42,11 @@ std::string uri(std::string_view u) {
     return text += '>';
 }
 
+// The tables' names are whole UTF-16: one that is not would reach hosts with U+FFFD in it.
 std::string utf8(std::u16string_view text) {
-    const Title title = titleOf(text);
-    if (title.view() != text) throw std::runtime_error("a name is too long or not well-formed UTF-16");
-    std::array<char, maxTitleUtf8> bytes;
-    return std::string(bytes.data(), titleUtf8(title, bytes));
+    std::string out = motion::ui::utf8(text);
+    if (motion::ui::utf16(out) != text) throw std::runtime_error("a name is not well-formed UTF-16");
+    return out;
 }
 
 // A Turtle string literal.

@@ -12,6 +12,8 @@
 #include <utility>
 #include <wctype.h>
 
+#include "draw/utf8.h"
+
 namespace saturate::platform {
 namespace {
 
@@ -56,44 +58,6 @@ char16_t upper(char16_t unit) noexcept {
     if (!locale) return unit;
     const wint_t mapped = ::towupper_l(static_cast<wint_t>(unit), locale);
     return mapped <= 0xFFFF ? static_cast<char16_t>(mapped) : unit;
-}
-
-// Decodes one UTF-8 sequence at `at`; returns its code point and advances `at`, or returns
-// U+FFFD and advances by one byte when the sequence is malformed, overlong or a surrogate.
-char32_t nextCodePoint(std::string_view text, std::size_t& at) noexcept {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(at);
-    int length = 0;
-    char32_t point = 0;
-    char32_t least = 0;
-    if (lead < 0x80) {
-        ++at;
-        return lead;
-    } else if ((lead & 0xE0) == 0xC0) {
-        length = 2, point = lead & 0x1Fu, least = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3, point = lead & 0x0Fu, least = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4, point = lead & 0x07u, least = 0x10000;
-    }
-    if (length == 0 || text.size() - at < static_cast<std::size_t>(length)) {
-        ++at;
-        return 0xFFFD;
-    }
-    for (int i = 1; i < length; ++i) {
-        const unsigned char next = byte(at + static_cast<std::size_t>(i));
-        if ((next & 0xC0) != 0x80) {
-            ++at;
-            return 0xFFFD;
-        }
-        point = (point << 6) | (next & 0x3Fu);
-    }
-    if (point < least || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) {
-        ++at;
-        return 0xFFFD;
-    }
-    at += static_cast<std::size_t>(length);
-    return point;
 }
 
 }  // namespace
@@ -213,21 +177,7 @@ std::uint64_t tickCountMs() noexcept {
     return ms > 0 ? ms : 1;
 }
 
-std::u16string displayName(const std::filesystem::path& p) {
-    const std::string_view text = p.native();
-    std::u16string name;
-    name.reserve(text.size());
-    for (std::size_t at = 0; at < text.size();) {
-        const char32_t point = nextCodePoint(text, at);
-        if (point < 0x10000) {
-            name.push_back(static_cast<char16_t>(point));
-        } else {
-            name.push_back(static_cast<char16_t>(0xD800 + ((point - 0x10000) >> 10)));
-            name.push_back(static_cast<char16_t>(0xDC00 + ((point - 0x10000) & 0x3FF)));
-        }
-    }
-    return name;
-}
+std::u16string displayName(const std::filesystem::path& p) { return motion::ui::utf16(p.native()); }
 
 std::filesystem::path userPresetRoot() {
     for (const char* name : {"LOCALAPPDATA", "XDG_DATA_HOME"}) {

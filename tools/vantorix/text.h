@@ -6,10 +6,13 @@
 #include <string_view>
 #include <vector>
 
+#include "draw/utf8.h"
+
 namespace saturate::cli {
 
-std::u16string toUtf16(std::string_view utf8);
-std::string toUtf8(std::u16string_view utf16);
+// The system's one conversion; malformed UTF-8 is read as U+FFFD.
+inline std::u16string toUtf16(std::string_view text) { return motion::ui::utf16(text); }
+inline std::string toUtf8(std::u16string_view text) { return motion::ui::utf8(text); }
 
 // Equal when the texts differ at most in the case of ASCII letters.
 bool sameIgnoringCase(std::string_view a, std::string_view b) noexcept;
