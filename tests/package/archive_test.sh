@@ -97,10 +97,11 @@ render() { # BUNDLE OUT ARGS...
 # Two WAV files vantorix wrote hold the same audio in the same format: they may differ only in the
 # time stamp of their PEAK chunk, the second each was written (bytes 9 to 12 of the chunk's body).
 same_audio() { # A B
-  [ "$(stat -c %s "$1")" = "$(stat -c %s "$2")" ] || return 1
+  [ -f "$1" ] && [ -f "$2" ] && [ "$(stat -c %s "$1")" = "$(stat -c %s "$2")" ] || return 1
   local peak
   peak=$(grep -obUa PEAK "$1" | head -n 1 | cut -d: -f1)
-  cmp -l "$1" "$2" | awk -v peak="${peak:--100}" '$1 < peak + 13 || $1 > peak + 16 { bad = 1 } END { exit bad }'
+  # cmp exits 1 whenever the files differ at all, the time stamp too: only awk's verdict counts.
+  { cmp -l "$1" "$2" || true; } | awk -v peak="${peak:--100}" '$1 < peak + 13 || $1 > peak + 16 { bad = 1 } END { exit bad }'
 }
 sounds_as_preset() { # BUNDLE PRESET_FOLDER
   for preset in "Drums / Round Bus" "Texture / Push Hard"; do
