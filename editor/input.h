@@ -17,6 +17,9 @@ namespace saturate {
 class Input {
 public:
     Input(EditorState& s, EditorModel& m, InputHost& h) noexcept : shared(s, m, h) {}
+    // The parts hold references to one another: a copy would act through the original's.
+    Input(const Input&) = delete;
+    Input& operator=(const Input&) = delete;
 
     int hit(int x, int y) const noexcept { return shared.hit(x, y); }
     int cutoffParam() const noexcept { return shared.cutoffParam(); }
