@@ -1,9 +1,8 @@
-// The preset browser's rows and actions and the value menu of a dial: the parts of input that
-// choose presets, walk the edit history and open the value popup.
+#include "editor/browser.h"
+
 #include <algorithm>
 #include <optional>
 
-#include "editor/input.h"
 #include "editor/layout.h"
 #include "editor/loaded_preset.h"
 #include "editor/user_preset_files.h"
@@ -68,10 +67,10 @@ std::optional<BrowserAction> rowAction(int row, int presets) noexcept {
     return static_cast<BrowserAction>(row - presets);
 }
 
-int Input::presetRows() const noexcept { return presetsOnPage(state) + browserActions; }
+int Browser::presetRows() const noexcept { return presetsOnPage(state) + browserActions; }
 
 // The page buttons are there only on the User page.
-BrowserPlace Input::presetAt(int x, int y) const noexcept {
+BrowserPlace Browser::presetAt(int x, int y) const noexcept {
     using enum BrowserButton;
     for (const BrowserButton button : {factoryTab, userTab, previousPage, nextPage}) {
         if (!state.userPage && (button == previousPage || button == nextPage)) continue;
@@ -83,12 +82,12 @@ BrowserPlace Input::presetAt(int x, int y) const noexcept {
     return {};
 }
 
-void Input::scanUserPresets() noexcept {
+void Browser::scanUserPresets() noexcept {
     state.userFiles = userPresetLibraryFiles();
     state.userPageIndex = std::clamp(state.userPageIndex, 0, userPageCount(state.userFiles.size()) - 1);
 }
 
-void Input::setPresetNote(std::u16string_view text) noexcept {
+void Browser::setPresetNote(std::u16string_view text) noexcept {
     try {
         state.note = text;
     } catch (...) { state.note.clear(); }
@@ -98,10 +97,10 @@ void Input::setPresetNote(std::u16string_view text) noexcept {
 
 // The browser opens on the page of the loaded preset with the cursor on its row; with no preset
 // loaded it opens where it was last, with no row lit, so nothing looks loaded that is not.
-void Input::togglePresets() noexcept {
+void Browser::togglePresets() noexcept {
     if (state.dragParam >= 0) endDrag();
     host.releasePointer();
-    if (state.menuControl >= 0) closeMenu();
+    if (state.menuControl >= 0) entry.closeMenu();
     clearHelp();
     state.focus = presetsButton;
     state.presetsOpen = !state.presetsOpen;
@@ -119,7 +118,7 @@ void Input::togglePresets() noexcept {
     invalidate();
 }
 
-void Input::placeCursor() noexcept {
+void Browser::placeCursor() noexcept {
     state.presetRow = noPresetRow;
     const std::optional<PresetPlace> loaded = loadedPresetPlace(model.title(), state.userFiles);
     if (loaded && loaded->userPage == state.userPage &&
@@ -129,8 +128,8 @@ void Input::placeCursor() noexcept {
 
 // Applies the preset with its title (the session's rule: the title names a preset only when its
 // values are all in place) and says what became of it.
-void Input::presetApplied(const ParamSet& values, std::u16string_view title,
-                          std::u16string_view loaded) noexcept {
+void Browser::presetApplied(const ParamSet& values, std::u16string_view title,
+                            std::u16string_view loaded) noexcept {
     const PresetOutcome outcome = model.applyNamedPreset(values, title);
     if (outcome.complete()) {
         setPresetNote(loaded);
@@ -141,7 +140,7 @@ void Input::presetApplied(const ParamSet& values, std::u16string_view title,
     }
 }
 
-void Input::pressBrowser(BrowserButton button) noexcept {
+void Browser::pressBrowser(BrowserButton button) noexcept {
     switch (button) {
     case BrowserButton::factoryTab:
     case BrowserButton::userTab:
@@ -161,7 +160,7 @@ void Input::pressBrowser(BrowserButton button) noexcept {
     invalidate();
 }
 
-void Input::choosePreset(int row) noexcept {
+void Browser::choosePreset(int row) noexcept {
     const int presets = presetsOnPage(state);
     if (row < 0 || row >= presets + browserActions) return;
     state.presetsOpen = false;
@@ -202,8 +201,8 @@ void Input::choosePreset(int row) noexcept {
 
 // A failed load leaves the values and the title as they were; the library copy, when there is one,
 // names the preset.
-void Input::userPresetChosen(bool save, const std::filesystem::path& file,
-                             const std::filesystem::path& directory) noexcept {
+void Browser::userPresetChosen(bool save, const std::filesystem::path& file,
+                               const std::filesystem::path& directory) noexcept {
     const UserPresetFileOutcome outcome = save ? saveUserPresetFile(file, directory, model.currentValues())
                                                : importUserPresetFile(file, directory, model.currentValues());
     if (!outcome.done) return setPresetNote(outcome.note);
@@ -218,33 +217,6 @@ void Input::userPresetChosen(bool save, const std::filesystem::path& file,
     state.userPage = true;
     state.userPageIndex = 0;
     scanUserPresets();
-}
-
-void Input::closeMenu() noexcept {
-    if (state.menuControl < 0) return;
-    state.menuControl = noControl;
-    state.typing = false;
-    state.entryInvalid = false;
-    invalidate();
-}
-
-void Input::openPopup(int control, int x, int y) noexcept {
-    state.menuControl = control;
-    state.typing = false;
-    state.entryInvalid = false;
-    state.menuRect = popupRect(x, y);
-    invalidate();
-}
-
-void Input::showMenu(int control, int x, int y) noexcept {
-    if (state.dragParam >= 0) endDrag();
-    clearHelp();
-    host.releasePointer();
-    closeMenu();
-    host.focusWindow();
-    if (hit(x, y) == control) state.focus = control;
-    if (host.hostMenu(control, x, y)) return;
-    if (host.windowOpen()) openPopup(control, x, y);
 }
 
 }  // namespace saturate

@@ -1,12 +1,8 @@
-// Keys and typed values: the modes of the voicing menu, the browser, the value popup and the normal
-// frame, focus order, the keys a host forwards, and the popup's typed entry.
+#include "editor/keys.h"
+
 #include <algorithm>
 #include <array>
-#include <charconv>
-#include <cmath>
-#include <cstdio>
 
-#include "editor/input.h"
 #include "editor/layout.h"
 
 namespace saturate {
@@ -14,22 +10,20 @@ namespace saturate {
 namespace {
 
 constexpr double arrowStep = 0.025, arrowFineStep = 0.005;
-constexpr int entryLimit = 23;  // characters of typed text
+constexpr double wheelStep = 0.024, cutWheelStep = 0.06;
 
 }  // namespace
 
-// ---- keys -----------------------------------------------------------------------------------------
-
-bool Input::key(int vkCode, bool shift) noexcept {
+bool Keys::key(int vkCode, bool shift) noexcept {
     if (vkCode == vk::space) return false;
     if (state.colourMenu) {
         switch (vkCode) {
         case vk::tab:
         case vk::escape:
-            toggleColour();
+            toggles.toggleColour();
             return true;
         case vk::enter:
-            chooseVoicing(state.colourRow);
+            toggles.chooseVoicing(state.colourRow);
             return true;
         case vk::up:
             state.colourRow = (state.colourRow + 6) % 7;
@@ -44,25 +38,26 @@ bool Input::key(int vkCode, bool shift) noexcept {
         return true;
     }
     if (state.presetsOpen) {
-        const int rows = presetRows();
+        const int rows = browser.presetRows();
         switch (vkCode) {
         case vk::tab:
         case vk::escape:
-            togglePresets();
+            browser.togglePresets();
             return true;
         case vk::enter:
-            choosePreset(state.presetRow);
+            browser.choosePreset(state.presetRow);
             return true;
         case vk::left:
-            pressBrowser(BrowserButton::factoryTab);
+            browser.pressBrowser(BrowserButton::factoryTab);
             return true;
         case vk::right:
-            pressBrowser(BrowserButton::userTab);
+            browser.pressBrowser(BrowserButton::userTab);
             return true;
         case vk::pageUp:
         case vk::pageDown:
             if (state.userPage)
-                pressBrowser(vkCode == vk::pageUp ? BrowserButton::previousPage : BrowserButton::nextPage);
+                browser.pressBrowser(vkCode == vk::pageUp ? BrowserButton::previousPage
+                                                          : BrowserButton::nextPage);
             return true;
         case vk::up:
             // With no row lit, Up starts from the last row as Down starts from the first.
@@ -79,14 +74,14 @@ bool Input::key(int vkCode, bool shift) noexcept {
     }
     if (state.menuControl >= 0) {
         if (vkCode == vk::escape) {
-            closeMenu();
+            entry.closeMenu();
         } else if (vkCode == vk::enter) {
             if (state.typing)
-                commitValue();
+                entry.commitValue();
             else
-                beginValue();
+                entry.beginValue();
         } else if (vkCode == vk::tab) {
-            closeMenu();
+            entry.closeMenu();
             return normalKey(vkCode, shift);
         }
         return true;
@@ -94,7 +89,7 @@ bool Input::key(int vkCode, bool shift) noexcept {
     return normalKey(vkCode, shift);
 }
 
-void Input::focusNext(bool backwards) noexcept {
+void Keys::focusNext(bool backwards) noexcept {
     const bool detail = state.advanced;
     const int* order = detail ? detailOrder.data() : basicOrder.data();
     const int n = detail ? static_cast<int>(detailOrder.size()) : static_cast<int>(basicOrder.size());
@@ -111,7 +106,7 @@ void Input::focusNext(bool backwards) noexcept {
     state.focus = next == centreKnob ? mixParam(state.scope) : next == cutKnob ? cutoffParam() : next;
 }
 
-bool Input::normalKey(int vkCode, bool shift) noexcept {
+bool Keys::normalKey(int vkCode, bool shift) noexcept {
     const int f = state.focus;
     const bool dial = dialParam(f);
     const double v = value(f);
@@ -119,24 +114,28 @@ bool Input::normalKey(int vkCode, bool shift) noexcept {
     case vk::apps: {
         if (!dial) return false;
         const motion::ui::RectF r = bounds(f);
-        showMenu(f, static_cast<int>(r.x) + 20, static_cast<int>(r.y));
+        entry.showMenu(f, static_cast<int>(r.x) + 20, static_cast<int>(r.y));
         break;
     }
     case vk::enter:
         if (dial) {
             const motion::ui::RectF r = bounds(f);
-            openPopup(f, static_cast<int>(r.x) + 20, static_cast<int>(r.y));
-            beginValue();
+            entry.openPopup(f, static_cast<int>(r.x) + 20, static_cast<int>(r.y));
+            entry.beginValue();
         } else if (f == colour) {
-            toggleColour();
+            toggles.toggleColour();
         } else if (f == compensate) {
             adjust(compensate, v < 0.5 ? 1.0 : 0.0);
         } else if (f == bypass) {
-            togglePower();
+            toggles.togglePower();
         } else if (f == oversampling) {
             adjust(oversampling, ((qualityIndex(v) + 1) % 4) / 3.0);
-        } else if (f >= advancedButton && f <= curveTab) {
-            clickControl(f, 0, 0, false);
+        } else if (f == advancedButton) {
+            toggles.toggle();
+        } else if (f == presetsButton) {
+            browser.togglePresets();
+        } else if (f == signalTab || f == curveTab) {
+            toggles.chooseView(f);
         } else if (f == scopeSelector) {
             state.focus = mixParam(state.scope);
         } else if (f == cutTargetSelector) {
@@ -150,7 +149,7 @@ bool Input::normalKey(int vkCode, bool shift) noexcept {
         break;
     case vk::escape:
         if (!state.advanced) return false;
-        toggle();
+        toggles.toggle();
         break;
     case vk::home:
         if (!dial) return false;
@@ -195,24 +194,24 @@ int virtualKey(platform::Key key) noexcept {
     return k < codes.size() ? codes[k] : 0;
 }
 
-bool Input::hostKey(const HostKey& k) noexcept {
+bool Keys::hostKey(const HostKey& k) noexcept {
     using platform::Key;
     const char16_t c = k.character;
     if (!host.windowOpen() || c == u' ' || k.key == Key::space) return false;
     const bool shift = k.shift;
     if (state.typing) {
         if (k.key == Key::enter || c == typed::enter) {
-            commitValue();
+            entry.commitValue();
         } else if (c == typed::escape || k.key == Key::escape) {
-            closeMenu();
+            entry.closeMenu();
         } else if (c == typed::backspace || k.key == Key::backspace) {
-            typeValue(typed::backspace);
+            entry.typeValue(typed::backspace);
         } else if (k.command && (c == u'A' || c == u'a')) {
             state.replaceEntry = true;
         } else if (k.keypad != 0) {
-            typeValue(k.keypad);
+            entry.typeValue(k.keypad);
         } else if ((c >= u'0' && c <= u'9') || c == u',' || c == u'-' || c == u'.' || c == u'+') {
-            typeValue(c);
+            entry.typeValue(c);
         } else if (c == typed::tab || k.key == Key::tab) {
             return key(vk::tab, shift);
         } else {
@@ -230,67 +229,28 @@ bool Input::hostKey(const HostKey& k) noexcept {
     return key(code, shift);
 }
 
-// ---- typed entry ----------------------------------------------------------------------------------
-
-void Input::beginValue() noexcept {
-    const int p = state.menuControl;
-    if (!dialParam(p)) return;
-    char text[48];
-    const int n = std::snprintf(text, sizeof text, "%.2f", plain(p, value(p)));
-    state.entryText.fill(0);
-    for (int i = 0; i < std::min<int>(n, static_cast<int>(state.entryText.size()) - 1); ++i)
-        state.entryText[static_cast<std::size_t>(i)] = static_cast<char16_t>(text[i]);
-    state.typing = true;
-    state.replaceEntry = true;
-    state.entryInvalid = false;
-    invalidate();
+// The dial under the pointer takes the focus and the notch; only where no dial is under the pointer
+// does the focused one move, so a notch never edits a control the user is not pointing at.
+bool Keys::wheelAt(int id, double notches) noexcept {
+    if (state.colourMenu || state.presetsOpen || state.menuControl >= 0) return false;
+    const bool overDial = dialParam(id) || id == cutTargetSelector;
+    if (isCut(id) || id == cutTargetSelector || (!overDial && isCut(state.focus))) {
+        const int cut = cutoffParam();
+        state.focus = cut;
+        double base = value(cut);
+        if (base < 0.025 && notches > 0) base = cutoffValue(cut, cut == lowCutFrequency ? 80.0 : 12000.0);
+        adjust(cut, base + notches * cutWheelStep);
+        return true;
+    }
+    if (overDial) state.focus = id;
+    if (!dialParam(state.focus)) return false;
+    adjust(state.focus, value(state.focus) + notches * wheelStep);
+    return true;
 }
 
-void Input::typeValue(char16_t c) noexcept {
-    if (c == typed::enter || c == typed::escape) return;
-    if (c == u',') c = u'.';
-    const bool accepted =
-        (c >= u'0' && c <= u'9') || c == u'+' || c == u'-' || c == u'.' || c == typed::backspace;
-    if (!accepted) return;
-    auto& text = state.entryText;
-    if (state.replaceEntry) {
-        text.fill(0);
-        state.replaceEntry = false;
-    }
-    std::size_t length = 0;
-    while (length < text.size() && text[length]) ++length;
-    if (c == typed::backspace) {
-        if (length > 0) text[length - 1] = 0;
-    } else if (length < static_cast<std::size_t>(entryLimit)) {
-        text[length] = c;
-    }
-    state.entryInvalid = false;
-    invalidate();
-}
-
-void Input::commitValue() noexcept {
-    char text[32]{};
-    std::size_t n = 0;
-    for (const char16_t c : state.entryText) {
-        if (!c || n + 1 >= sizeof text) break;
-        text[n++] = static_cast<char>(c & 0xFF);
-    }
-    // One leading '+' is skipped; the rest must be a whole number in the C locale, whatever the host's.
-    const char* first = text[0] == '+' ? text + 1 : text;
-    const char* last = text + n;
-    double x = 0.0;
-    const auto [stop, error] = std::from_chars(first, last, x);
-    if (first == last || error != std::errc{} || stop != last || !std::isfinite(x)) {
-        state.entryInvalid = true;
-        invalidate();
-        return;
-    }
-    const int p = state.menuControl;
-    state.menuControl = noControl;
-    state.typing = false;
-    state.entryInvalid = false;
-    invalidate();
-    adjust(p, normalized(p, x));
+bool Keys::hostWheel(float distance) noexcept {
+    if (!host.windowOpen() || state.colourMenu || state.presetsOpen || state.menuControl >= 0) return false;
+    return wheelAt(state.hover, distance);
 }
 
 }  // namespace saturate

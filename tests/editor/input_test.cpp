@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include "editor/input.h"
@@ -317,6 +318,25 @@ TEST_F(InputTest, KeysOnTheFocusedControl) {
     EXPECT_FALSE(input.key(vk::escape, false));
     EXPECT_FALSE(input.hostKey(hostKeyOf(0, 6, 0)));  // Esc from the host, panel closed: unhandled
     EXPECT_FALSE(input.hostKey(hostKeyOf(u' ', 7, 0)));
+}
+
+// Enter on a focused button runs the button's own action, the same as a click on it.
+TEST_F(InputTest, EnterOnAFocusedButtonDoesWhatAClickOnItDoes) {
+    const auto outcome = [](const EditorState& s) {
+        return std::tuple(s.focus, s.advanced, s.advancedTime, s.presetsOpen, s.signalView, s.viewControl,
+                          s.viewTime);
+    };
+    for (const int button : {advancedButton, presetsButton, signalTab, curveTab}) {
+        EditorState clicked, keyed;
+        Input clicks{clicked, *controller, host};
+        Input keys{keyed, *controller, host};
+        const auto [x, y] = centre(button);
+        clicks.press(x, y, false);
+        clicks.endDrag();
+        keyed.focus = button;
+        EXPECT_TRUE(keys.key(vk::enter, false)) << button;
+        EXPECT_EQ(outcome(keyed), outcome(clicked)) << button;
+    }
 }
 
 TEST_F(InputTest, TypedEntryCommitsInThePlainUnitOrShowsItIsInvalid) {
