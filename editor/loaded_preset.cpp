@@ -1,6 +1,6 @@
 #include "editor/loaded_preset.h"
 
-#include "editor/input.h"
+#include "editor/browser.h"
 #include "params/title_block.h"
 #include "presets/factory_presets.h"
 

@@ -1,7 +1,7 @@
 #include "editor/overlays.h"
 
+#include "editor/browser.h"
 #include "editor/frame_state.h"
-#include "editor/input.h"
 #include "editor/layout.h"
 #include "editor/loaded_preset.h"
 #include "presets/factory_presets.h"
