@@ -88,12 +88,7 @@ protected:
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X server ($DISPLAY unset)";
         display = openTestDisplay();
         ASSERT_NE(display, nullptr) << "cannot open $DISPLAY";
-        XSetWindowAttributes attributes{};
-        attributes.background_pixel = WhitePixel(display, DefaultScreen(display));
-        parent = XCreateWindow(display, DefaultRootWindow(display), 0, 0, 1400, 1000, 0, CopyFromParent,
-                               InputOutput, CopyFromParent, CWBackPixel, &attributes);
-        XMapWindow(display, parent);
-        XSync(display, False);
+        parent = createTestParent(display);
     }
     void TearDown() override {
         if (display) XTestFakeButtonEvent(display, 1, False, CurrentTime);
@@ -147,14 +142,7 @@ protected:
         return false;
     }
 
-    std::vector<Window> children() const {
-        Window root = 0, up = 0, *list = nullptr;
-        unsigned count = 0;
-        std::vector<Window> result;
-        if (XQueryTree(display, parent, &root, &up, &list, &count)) result.assign(list, list + count);
-        if (list) XFree(list);
-        return result;
-    }
+    std::vector<Window> children() const { return childrenOf(display, parent); }
 
     Picture pictureOf(Window window) {
         XSync(display, False);

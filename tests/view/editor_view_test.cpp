@@ -121,14 +121,7 @@ protected:
     }
 
     // The children of the parent window.
-    std::vector<Window> children() const {
-        Window root = 0, up = 0, *list = nullptr;
-        unsigned count = 0;
-        std::vector<Window> result;
-        if (XQueryTree(display, parent, &root, &up, &list, &count)) result.assign(list, list + count);
-        if (list) XFree(list);
-        return result;
-    }
+    std::vector<Window> children() const { return childrenOf(display, parent); }
 
     Display* display = nullptr;
     Window parent = 0;

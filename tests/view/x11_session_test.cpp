@@ -78,12 +78,7 @@ protected:
         ASSERT_TRUE(library.started());
         display = openTestDisplay();
         ASSERT_NE(display, nullptr) << "cannot open $DISPLAY";
-        XSetWindowAttributes attributes{};
-        attributes.background_pixel = WhitePixel(display, DefaultScreen(display));
-        parent = XCreateWindow(display, DefaultRootWindow(display), 0, 0, 1400, 1000, 0, CopyFromParent,
-                               InputOutput, CopyFromParent, CWBackPixel, &attributes);
-        XMapWindow(display, parent);
-        XSync(display, False);
+        parent = createTestParent(display);
 
         session.emplace(std::get<1>(GetParam()));
         client.emplace(*session);
@@ -103,14 +98,7 @@ protected:
         unsetenv("VANTORIX_X11_NO_SHM");
     }
 
-    std::vector<Window> children() const {
-        Window root = 0, up = 0, *list = nullptr;
-        unsigned count = 0;
-        std::vector<Window> result;
-        if (XQueryTree(display, parent, &root, &up, &list, &count)) result.assign(list, list + count);
-        if (list) XFree(list);
-        return result;
-    }
+    std::vector<Window> children() const { return childrenOf(display, parent); }
 
     void resized(int width, int height) override { EXPECT_TRUE(window->resize(width, height)); }
 

@@ -55,13 +55,7 @@ protected:
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X server ($DISPLAY unset)";
         display = openTestDisplay();
         ASSERT_NE(display, nullptr) << "cannot open $DISPLAY";
-        XSetWindowAttributes attributes{};
-        attributes.background_pixel = WhitePixel(display, DefaultScreen(display));
-        attributes.event_mask = KeyPressMask | KeyReleaseMask;
-        parent = XCreateWindow(display, DefaultRootWindow(display), 0, 0, 1400, 1000, 0, CopyFromParent,
-                               InputOutput, CopyFromParent, CWBackPixel | CWEventMask, &attributes);
-        XMapWindow(display, parent);
-        XSync(display, False);
+        parent = createTestParent(display, KeyPressMask | KeyReleaseMask);
         frame = PlugFrame::create();
         view->setFrame(frame.get());
     }
@@ -79,14 +73,7 @@ protected:
 
     tresult attach() { return view->attached(parentHandle(), windowType); }
 
-    std::vector<Window> children() const {
-        Window root = 0, up = 0, *list = nullptr;
-        unsigned count = 0;
-        std::vector<Window> result;
-        if (XQueryTree(display, parent, &root, &up, &list, &count)) result.assign(list, list + count);
-        if (list) XFree(list);
-        return result;
-    }
+    std::vector<Window> children() const { return childrenOf(display, parent); }
 
     // The editor's window, with Expose selected for the test too.
     Window editorWindow() {
