@@ -16,7 +16,11 @@ TEST(Utf8, CodePointsAtEveryLengthsEdgesGoThereAndBack) {
         char16_t units[2];
         const std::u16string text(units, encodeUtf16(c, units));
         const std::string bytes = utf8(text);
-        EXPECT_EQ(bytes.size(), c < 0x80 ? 1u : c < 0x800 ? 2u : c < 0x10000 ? 3u : 4u) << std::hex << static_cast<unsigned>(c);
+        EXPECT_EQ(bytes.size(), c < 0x80      ? 1u
+                                : c < 0x800   ? 2u
+                                : c < 0x10000 ? 3u
+                                              : 4u)
+            << std::hex << static_cast<unsigned>(c);
         std::size_t at = 0;
         EXPECT_EQ(nextUtf8CodePoint(bytes, at), c);
         EXPECT_EQ(at, bytes.size());
