@@ -348,7 +348,7 @@ PlotRows signalInk(const DisplayGeometry& d, const ScopeBlock& block, bool usabl
 PlotRows curveInk(const DisplayGeometry& d, const ParamSet& values, std::uint64_t route,
                   const MeterReading& reading) noexcept {
     // The curve's lines (at most 1.85 wide) reach 2 units around its points; the glow (at most
-    // 3.65 either side) and the markers (4.3 around their centre) of the lit part 5.
+    // 3.65 either side) and the markers (4.3 around their centre) reach 5 around the lit stretch.
     const CurveLight light{std::min(static_cast<double>(reading.input), curveRange)};
     const ParamSet effective = effectiveValues(values, reading.fresh ? route : 0);
     const CurvePlot plot{d, effective};

@@ -72,7 +72,7 @@ const char* UridMap::unmap(LV2_URID urid) const {
 }
 
 Lv2World::Lv2World() : world(lilv_world_new()) {
-    // The installed specifications give lilv the plug-in classes; the bundle is ours.
+    // The installed LV2 vocabularies give lilv the plug-in classes; the bundle is ours.
     for (const char* bundle : {"file:///usr/lib/lv2/core.lv2/", VANTORIX_LV2_BUNDLE_URI}) {
         LilvNode* uri = lilv_new_uri(world, bundle);
         lilv_world_load_bundle(world, uri);

@@ -1,5 +1,5 @@
 // A small LV2 host over lilv, as the tests drive the built bundle: a world that loads
-// VANTORIX.lv2 (and the installed specifications, for the plug-in classes), a URID map, and
+// VANTORIX.lv2 (and the installed LV2 vocabularies, for the plug-in classes), a URID map, and
 // instances with every port connected to buffers owned here. Messages to the editor are read back
 // and parsed after each run; states go through lilv as hosts save and restore them.
 #pragma once
