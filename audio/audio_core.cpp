@@ -11,12 +11,12 @@ AudioCore::AudioCore() noexcept {
 
 ParamSet AudioCore::currentValues() const noexcept {
     ParamSet current;
-    for (int i = 0; i < paramCount; ++i) current[i] = value(i);
+    for (const Param p : allParams) current[p] = value(p);
     return current;
 }
 
 void AudioCore::prepare() noexcept {
-    for (int i = 0; i < paramCount; ++i) appliedValues[i] = value(i);
+    for (const Param p : allParams) appliedValues[p] = value(p);
     engine.prepare(currentRate, appliedValues);
 }
 
@@ -28,7 +28,7 @@ void AudioCore::resetMeters() noexcept {
     publishMeters();
 }
 
-void AudioCore::applyValue(int param, double value) noexcept {
+void AudioCore::applyValue(Param param, double value) noexcept {
     const double v = normal(value);
     values[param].store(v, std::memory_order_relaxed);
     if (v != appliedValues[param]) {

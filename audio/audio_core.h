@@ -39,8 +39,8 @@ public:
     AudioCore() noexcept;
 
     // Any thread. The latest normalized value of each parameter; setValue stores what it is given.
-    double value(int param) const noexcept { return values[param].load(std::memory_order_relaxed); }
-    void setValue(int param, double v) noexcept { values[param].store(v, std::memory_order_relaxed); }
+    double value(Param param) const noexcept { return values[param].load(std::memory_order_relaxed); }
+    void setValue(Param param, double v) noexcept { values[param].store(v, std::memory_order_relaxed); }
     ParamSet currentValues() const noexcept;
 
     // While no block runs: the rate the next prepare() and meter reset use.
@@ -74,14 +74,14 @@ private:
     // Frames the engine takes per call at most; runs also end at every parameter point.
     static constexpr std::size_t runFrames = 256;
 
-    void applyValue(int param, double value) noexcept;
+    void applyValue(Param param, double value) noexcept;
     void publish(int inputChannels, bool monoOutput) noexcept;
     void publishMeters() noexcept;
     template <class Sample>
     void renderRun(const AudioBlock<Sample>& block, std::int32_t from, std::int32_t to,
                    std::uint64_t& silence) noexcept;
 
-    std::array<std::atomic<double>, paramCount> values;
+    ParamTable<std::atomic<double>> values;
     ParamSet appliedValues = defaults;  // what the engine was last handed; audio thread only
     double currentRate = 48000.0;
     Engine engine;
@@ -99,12 +99,12 @@ void AudioCore::flush(const Changes& changes) noexcept {
     const std::int32_t queues = changes.queueCount();
     for (std::int32_t q = 0; q < queues; ++q) {
         const auto queue = changes.queue(q);
-        const int param = queue.param();
+        const std::optional<Param> param = queue.param();
         const std::int32_t points = queue.pointCount();
-        if (!hostWritable(param) || points <= 0) continue;
+        if (!param || !hostWritable(*param) || points <= 0) continue;
         std::int32_t offset = 0;
         double v = 0.0;
-        if (queue.point(points - 1, offset, v)) values[param].store(normal(v), std::memory_order_relaxed);
+        if (queue.point(points - 1, offset, v)) values[*param].store(normal(v), std::memory_order_relaxed);
     }
 }
 
@@ -115,28 +115,28 @@ std::uint64_t AudioCore::render(const AudioBlock<Sample>& block, const Changes& 
     for (int i = 0; i < paramCount; ++i) local[i] = values[i].load(std::memory_order_relaxed);
 
     const std::int32_t samples = block.frames;
-    std::array<ParamCursor<Queue>, paramCount> cursors{};
+    ParamTable<ParamCursor<Queue>> cursors{};
     OutputRamp<Queue> outputRamp;
     bool outputMoves = false;
     const std::int32_t queues = changes.queueCount();
     for (std::int32_t q = 0; q < queues; ++q) {
         const Queue queue = changes.queue(q);
-        const int param = queue.param();
-        if (!hostWritable(param)) continue;
+        const std::optional<Param> param = queue.param();
+        if (!param || !hostWritable(*param)) continue;
         if (param == output)
             outputMoves = outputRamp.start(normal(local[output]), queue, samples);
         else
-            cursors[param].start(queue);
+            cursors[*param].start(queue);
     }
 
-    for (int i = 0; i < paramCount; ++i) applyValue(i, local[i]);
+    for (const Param p : allParams) applyValue(p, local[p]);
 
     std::uint64_t silence = block.outputChannels == 2 ? 3 : 1;
     for (std::int32_t k = 0; k < samples;) {
-        for (int i = 0; i < paramCount; ++i) {
-            ParamCursor<Queue>& cursor = cursors[i];
+        for (const Param p : allParams) {
+            ParamCursor<Queue>& cursor = cursors[p];
             while (cursor.active() && cursor.offset() <= k) {
-                applyValue(i, cursor.value());
+                applyValue(p, cursor.value());
                 cursor.advance();
             }
         }
@@ -152,10 +152,10 @@ std::uint64_t AudioCore::render(const AudioBlock<Sample>& block, const Changes& 
     }
 
     // Points at or beyond the block's end still take effect, in queue order.
-    for (int i = 0; i < paramCount; ++i) {
-        ParamCursor<Queue>& cursor = cursors[i];
+    for (const Param p : allParams) {
+        ParamCursor<Queue>& cursor = cursors[p];
         while (cursor.active()) {
-            applyValue(i, cursor.value());
+            applyValue(p, cursor.value());
             cursor.advance();
         }
     }

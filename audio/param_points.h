@@ -2,7 +2,7 @@
 // queues; a queue belongs to one parameter and holds (sample offset, value) points in the order the
 // host gave them. Each format adapts its own containers to two small shapes:
 //
-//   a queue, a cheap copyable handle:   param() -> parameter index, or -1 for none we know
+//   a queue, a cheap copyable handle:   param() -> its parameter, or none for one we do not know
 //                                        pointCount() -> number of points
 //                                        point(i, offset, value) -> false when point i cannot be read
 //   the block's changes:                 queueCount() -> number of queues
@@ -15,13 +15,16 @@
 #include <cmath>
 #include <concepts>
 #include <cstdint>
+#include <optional>
+
+#include "params/parameters.h"
 
 namespace saturate {
 
 template <class Q>
 concept PointQueue = std::semiregular<Q> &&
     requires(const Q q, std::int32_t i, std::int32_t& offset, double& value) {
-    { q.param() } -> std::convertible_to<int>;
+    { q.param() } -> std::same_as<std::optional<Param>>;
     { q.pointCount() } -> std::convertible_to<std::int32_t>;
     { q.point(i, offset, value) } -> std::same_as<bool>;
 };
@@ -35,7 +38,7 @@ concept ParamChanges = requires(const C c, std::int32_t q) {
 // A block without changes.
 struct NoChanges {
     struct Queue {
-        int param() const noexcept { return -1; }
+        std::optional<Param> param() const noexcept { return std::nullopt; }
         std::int32_t pointCount() const noexcept { return 0; }
         bool point(std::int32_t, std::int32_t&, double&) const noexcept { return false; }
     };

@@ -84,7 +84,7 @@ struct Fixture {
         const std::uint64_t arrival = feed.deliver({0.6, 0.5, 0.1, 0.0}, programme(step % 50), 0);
         if (situation == Situation::drag) {
             state.dragParam = drive;
-            state.focus = drive;
+            state.focus = control(drive);
             state.dragTime = 1;
             test::setValues(*controller, {{drive, 0.3 + 0.2 * std::sin(0.1 * step)}});
         }

@@ -36,6 +36,9 @@ CutSetting cutSetting(int which, double a) noexcept {
     return {which == 0 ? 25.0 * std::pow(40.0, p) : 20000.0 * std::pow(0.1, p), true};
 }
 
+// The frequency parameter of the low (0) or high (1) cut.
+constexpr Param cutParam(int which) noexcept { return which == 0 ? lowCutFrequency : highCutFrequency; }
+
 double finiteOrZero(double x) noexcept { return std::isfinite(x) ? x : 0.0; }
 
 // Both lanes' values of one stage, computed together.
@@ -142,7 +145,7 @@ void Engine::prepare(double fs, const ParamSet& given) noexcept {
         values[lowCut] = values[highCut] = 0.0;
     }
     for (int which = 0; which < 2; ++which) {
-        const CutSetting cut = cutSetting(which, values[lowCutFrequency + which]);
+        const CutSetting cut = cutSetting(which, values[cutParam(which)]);
         cutCoef[which].setTarget(cutFilterCoefficient(cut.hz, fs), 0);
         cutEnable[which].setTarget(cut.on ? 1.0f : 0.0f, 0);
     }
@@ -159,7 +162,7 @@ void Engine::prepare(double fs, const ParamSet& given) noexcept {
     }
 }
 
-void Engine::applyParam(int param, double v) noexcept {
+void Engine::applyParam(Param param, double v) noexcept {
     switch (param) {
     case colour: {
         const int voicing = static_cast<int>(std::round(6.0 * v));
@@ -175,16 +178,16 @@ void Engine::applyParam(int param, double v) noexcept {
     case lowCutFrequency:
     case highCutFrequency:
         values[param] = v;
-        retuneCut(param - lowCutFrequency, false);
+        retuneCut(param == lowCutFrequency ? 0 : 1, false);
         break;
     default:
-        if (param >= 0 && param < paramCount) paramRamps[param].setTarget(static_cast<float>(v), rampLength);
+        paramRamps[param].setTarget(static_cast<float>(v), rampLength);
         break;
     }
 }
 
 void Engine::retuneCut(int which, bool immediate) noexcept {
-    const CutSetting cut = cutSetting(which, values[lowCutFrequency + which]);
+    const CutSetting cut = cutSetting(which, values[cutParam(which)]);
     const std::uint32_t steps = immediate ? 0 : rampLength;
     cutEnable[which].setTarget(cut.on ? 1.0f : 0.0f, steps);
     if (cut.on) cutCoef[which].setTarget(cutFilterCoefficient(cut.hz, sampleRate), steps);
@@ -349,7 +352,7 @@ void Engine::hold(float& held, double value, float decay) noexcept {
 
 // One frame's parameter values, gains and cut coefficients; advances every ramp.
 void Engine::controlsOf(FrameControls& k, double& driveGain, VoicingWeights& weights) noexcept {
-    std::array<double, paramCount> p;
+    ParamSet p;
     for (int i = 0; i < paramCount; ++i) p[i] = paramRamps[i].next();
     for (int i = 0; i < voicingCount; ++i) weights[i] = voiceRamps[i].next();
     const Gains& g = gains.of(p[drive], p[output], p[boost], p[compensate]);

@@ -33,7 +33,7 @@ public:
     void prepare(double sampleRate, const ParamSet& values) noexcept;
 
     // One parameter has a new normalized value (already sanitised).
-    void applyParam(int param, double value) noexcept;
+    void applyParam(Param param, double value) noexcept;
 
     // Processes one frame. With stereo false only lane 0 runs and both outputs are equal.
     // meter (may be null) receives peaks; dry (may be null) receives the input delayed by 111 samples.
@@ -91,7 +91,7 @@ private:
 
     std::array<Lane, 2> lanes{};
     GainCache gains{};
-    std::array<vesk::core::LinearGainRamp, paramCount> paramRamps{};
+    ParamTable<vesk::core::LinearGainRamp> paramRamps{};
     std::array<vesk::core::LinearGainRamp, voicingCount> voiceRamps{};
     std::array<vesk::core::LinearGainRamp, 2> cutCoef{};
     std::array<vesk::core::LinearGainRamp, 2> cutEnable{};

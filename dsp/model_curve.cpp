@@ -15,7 +15,7 @@ double clip(double knee, double v) noexcept { return knee * v / std::hypot(knee,
 
 // Every value is read through normal(), so a stray NaN in a parameter set cannot reach the curve.
 double modelCurve(double x, const ParamSet& values) noexcept {
-    const auto at = [&](int param) { return normal(values[param]); };
+    const auto at = [&](Param param) { return normal(values[param]); };
 
     const double driveDb = 30.0 * at(drive);
     double d = gain(driveDb) * x;

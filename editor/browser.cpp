@@ -98,9 +98,9 @@ void Browser::setPresetNote(std::u16string_view text) noexcept {
 // The browser opens on the page of the loaded preset with the cursor on its row; with no preset
 // loaded it opens where it was last, with no row lit, so nothing looks loaded that is not.
 void Browser::togglePresets() noexcept {
-    if (state.dragParam >= 0) endDrag();
+    if (state.dragParam) endDrag();
     host.releasePointer();
-    if (state.menuControl >= 0) entry.closeMenu();
+    if (state.menuParam) entry.closeMenu();
     clearHelp();
     state.focus = presetsButton;
     state.presetsOpen = !state.presetsOpen;

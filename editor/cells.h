@@ -81,7 +81,7 @@ TextBuffer<N> fixedText(std::u16string_view text) noexcept {
 
 // valueText of a parameter into a buffer of N units; empty when it does not fit.
 template <std::size_t N>
-TextBuffer<N> valueTextOf(int param, double value) noexcept {
+TextBuffer<N> valueTextOf(Param param, double value) noexcept {
     TextBuffer<N> text;
     text.length = valueText(param, value, text.units.data(), static_cast<int>(N));
     return text;

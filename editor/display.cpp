@@ -243,7 +243,7 @@ void curveView(Scene& scene, const DisplayGeometry& d, const MeterReading& readi
 
 void tabs(Scene& scene) {
     const EditorState& state = scene.state;
-    for (const int id : {signalTab, curveTab}) {
+    for (const Control id : {signalTab, curveTab}) {
         if (!shown(scene, bounds(id))) continue;
         const bool selected = (id == signalTab) == state.signalView;
         std::uint64_t flash = 0;

@@ -3,11 +3,13 @@
 // resize feature). Called on the UI thread.
 #pragma once
 
+#include "params/parameters.h"
+
 namespace saturate {
 
 // A right click on a parameter's dial: where, in base units of the design and in client pixels.
 struct MenuPlace {
-    int param = 0;
+    Param param = drive;
     int x = 0, y = 0;            // base units
     int pixelX = 0, pixelY = 0;  // client pixels of the view's window
 };

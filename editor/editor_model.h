@@ -24,9 +24,9 @@ public:
 
     // One edit gesture on one parameter; each is false when the host or the session refused it
     // (see EditSession).
-    virtual bool start(int param) noexcept = 0;
-    virtual bool edit(int param, double value) noexcept = 0;
-    virtual bool end(int param) noexcept = 0;
+    virtual bool start(Param param) noexcept = 0;
+    virtual bool edit(Param param, double value) noexcept = 0;
+    virtual bool end(Param param) noexcept = 0;
 
     // A preset applied as one undoable edit and titled with `name` when all of it took (see
     // EditSession::applyNamedPreset); the title alone.

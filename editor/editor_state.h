@@ -34,10 +34,10 @@ struct FrameState {
 // states that compare equal paint the same frame at the same tick, which is what lets a repaint keep
 // every part of the frame that nothing else reaches.
 struct PaintedState {
-    int focus = 0;
-    int dragParam = noControl;
-    int hover = noControl;
-    int menuControl = noControl;
+    Control focus = control(drive);
+    std::optional<Param> dragParam;  // the parameter being dragged
+    Control hover = noControl;
+    std::optional<Param> menuParam;  // the dial whose value menu or popup is open
     int width = baseWidth, height = baseHeight;
     motion::ui::RectF menuRect{};
     std::array<char16_t, 24> entryText{};
@@ -52,8 +52,8 @@ struct PaintedState {
     std::uint64_t dragTime = 0;
     std::uint64_t hoverTime = 0;
     std::uint64_t helpTime = 0;
-    int helpControl = noControl;
-    int viewControl = noControl;
+    Control helpControl = noControl;
+    Control viewControl = noControl;
     std::uint64_t viewTime = 0;
     float advancedFrom = 0.0f;
     bool signalView = true;

@@ -136,8 +136,8 @@ void EditorView::focus(bool focused) noexcept {
         state.colourMenu = false;
         state.helpControl = noControl;
         state.helpTime = 0;
-        if (state.menuControl >= 0 && !state.typing) {  // a popup being typed into stays open
-            state.menuControl = noControl;
+        if (state.menuParam && !state.typing) {  // a popup being typed into stays open
+            state.menuParam.reset();
             state.entryInvalid = false;
         }
     }
@@ -158,16 +158,16 @@ void EditorView::invalidate() noexcept {
 
 void EditorView::endDrag() { input.endDrag(); }
 
-bool EditorView::enterValue(int control, int x, int y) noexcept {
-    if (!window || !dialParam(control)) return false;
-    input.openPopup(control, x, y);
+bool EditorView::enterValue(Param param, int x, int y) noexcept {
+    if (!window || !dialParam(param)) return false;
+    input.openPopup(param, x, y);
     input.beginValue();
     return true;
 }
 
-bool EditorView::resetToDefault(int control) noexcept {
-    if (!window || control < 0 || control >= paramCount) return false;
-    input.adjust(control, defaults[static_cast<std::size_t>(control)]);
+bool EditorView::resetToDefault(Param param) noexcept {
+    if (!window) return false;
+    input.adjust(param, defaults[param]);
     return true;
 }
 
@@ -218,7 +218,7 @@ bool EditorView::windowKey(const platform::KeyEvent& event) {
 
 bool EditorView::InputSide::beginResize(int x, int y) {
     if (!view.state.hostFrame || !has(resizeGripArea, x, y)) return false;
-    if (view.state.dragParam >= 0) view.input.endDrag();
+    if (view.state.dragParam) view.input.endDrag();
     view.input.closeMenu();
     view.state.resizeStartX = view.lastPress.screenX;
     view.state.resizeStartY = view.lastPress.screenY;
@@ -238,11 +238,10 @@ void EditorView::InputSide::focusWindow() {
 }
 
 // The host's menu opens at the click's client pixels.
-bool EditorView::InputSide::hostMenu(int control, int x, int y) {
-    if (control < 0 || control >= paramCount) return false;
+bool EditorView::InputSide::hostMenu(Param param, int x, int y) {
     const int px = static_cast<int>(std::lround(view.state.width * x / double{baseWidth}));
     const int py = static_cast<int>(std::lround(view.state.height * y / double{baseHeight}));
-    return view.host.parameterMenu({control, x, y, px, py});
+    return view.host.parameterMenu({param, x, y, px, py});
 }
 
 // One dialog at a time: a request while one is open does nothing. The library folder is made

@@ -78,9 +78,9 @@ public:
 
     // The items the editor puts in the host's context menu of a parameter (EditorHost::parameterMenu),
     // at the base point of the click: the typed value entry of a dial, and its reset to the default.
-    // False when the view is closed or the control takes no such item.
-    bool enterValue(int control, int x, int y) noexcept;
-    bool resetToDefault(int control) noexcept;
+    // False when the view is closed or the parameter takes no such item.
+    bool enterValue(Param param, int x, int y) noexcept;
+    bool resetToDefault(Param param) noexcept;
 
 private:
     // The window's reports, forwarded to the view.
@@ -112,7 +112,7 @@ private:
         void releasePointer() override;
         void focusWindow() override;
         bool beginResize(int x, int y) override;
-        bool hostMenu(int control, int x, int y) override;
+        bool hostMenu(Param param, int x, int y) override;
         void userPreset(bool save) override;
 
     private:

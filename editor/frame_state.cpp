@@ -75,7 +75,7 @@ FrameState frameState(const EditorState& state, const ParamSet& values, std::uin
     s.helpDue = state.helpTime != 0 && now >= state.helpTime && now - state.helpTime >= helpDelay;
     s.noteVisible = !state.note.empty() && within(state.noteTime, now, noteSpan);
     s.animating = state.animate &&
-                  (state.dragParam >= 0 || within(state.advancedTime, now, toggleSpan) ||
+                  (state.dragParam || within(state.advancedTime, now, toggleSpan) ||
                    within(state.powerTime, now, toggleSpan) || within(state.hoverTime, now, toggleSpan) ||
                    within(state.pulseTime, now, pulseSpan) || within(state.viewTime, now, tabFlashSpan));
     return s;

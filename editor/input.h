@@ -21,14 +21,14 @@ public:
     Input(const Input&) = delete;
     Input& operator=(const Input&) = delete;
 
-    int hit(int x, int y) const noexcept { return shared.hit(x, y); }
-    int cutoffParam() const noexcept { return shared.cutoffParam(); }
-    double value(int param) const noexcept { return shared.value(param); }
-    void adjust(int param, double v) noexcept { shared.adjust(param, v); }
+    Control hit(int x, int y) const noexcept { return shared.hit(x, y); }
+    Param cutoffParam() const noexcept { return shared.cutoffParam(); }
+    double value(Param param) const noexcept { return shared.value(param); }
+    void adjust(Param param, double v) noexcept { shared.adjust(param, v); }
     void endDrag() noexcept { shared.endDrag(); }
 
     bool key(int vkCode, bool shift) noexcept { return keys.key(vkCode, shift); }
-    bool wheelAt(int id, double notches) noexcept { return keys.wheelAt(id, notches); }
+    bool wheelAt(Control id, double notches) noexcept { return keys.wheelAt(id, notches); }
     bool hostWheel(float distance) noexcept { return keys.hostWheel(distance); }
     bool hostKey(const HostKey& key) noexcept { return keys.hostKey(key); }
 
@@ -38,8 +38,8 @@ public:
     void windowWheel(int x, int y, double notches) noexcept { pointer.windowWheel(x, y, notches); }
     void leave() noexcept { pointer.leave(); }
 
-    void showMenu(int control, int x, int y) noexcept { entry.showMenu(control, x, y); }
-    void openPopup(int control, int x, int y) noexcept { entry.openPopup(control, x, y); }
+    void showMenu(Param dial, int x, int y) noexcept { entry.showMenu(dial, x, y); }
+    void openPopup(Param dial, int x, int y) noexcept { entry.openPopup(dial, x, y); }
     void closeMenu() noexcept { entry.closeMenu(); }
     void beginValue() noexcept { entry.beginValue(); }
     void typeValue(char16_t c) noexcept { entry.typeValue(c); }

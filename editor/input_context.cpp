@@ -4,32 +4,30 @@
 
 namespace saturate {
 
-double InputContext::value(int param) const noexcept {
-    return param >= 0 && param < paramCount ? model.currentValues()[static_cast<std::size_t>(param)] : 0.0;
-}
+double InputContext::value(Param param) const noexcept { return model.currentValues()[param]; }
 
-int InputContext::cutoffParam() const noexcept { return saturate::cutoffParam(model.currentValues()); }
+Param InputContext::cutoffParam() const noexcept { return saturate::cutoffParam(model.currentValues()); }
 
-int InputContext::hit(int x, int y) const noexcept {
-    int found = noControl;
-    for (const int id : basicOrder)
+Control InputContext::hit(int x, int y) const noexcept {
+    Control found = noControl;
+    for (const Control id : basicOrder)
         if (has(bounds(id), x, y)) {
             found = id;
             break;
         }
     if (found == noControl && state.advanced)
-        for (const int id : advancedControls)
+        for (const Control id : advancedControls)
             if (has(bounds(id), x, y)) {
                 found = id;
                 break;
             }
-    if (found == centreKnob) return mixParam(state.scope);
-    if (found == cutKnob) return cutoffParam();
+    if (found == centreKnob) return control(mixParam(state.scope));
+    if (found == cutKnob) return control(cutoffParam());
     return found;
 }
 
-void InputContext::adjust(int param, double v) noexcept {
-    if (param >= 0 && param < paramCount && model.start(param)) {
+void InputContext::adjust(Param param, double v) noexcept {
+    if (model.start(param)) {
         model.edit(param, v);
         model.end(param);
     }
@@ -38,9 +36,9 @@ void InputContext::adjust(int param, double v) noexcept {
 
 void InputContext::endDrag() noexcept {
     state.resizing = false;
-    if (state.dragParam >= 0) {
-        const int param = state.dragParam;
-        state.dragParam = noControl;
+    if (state.dragParam) {
+        const Param param = *state.dragParam;
+        state.dragParam.reset();
         model.end(param);
     }
     invalidate();
@@ -52,7 +50,7 @@ void InputContext::clearHelp() noexcept {
 }
 
 void InputContext::followPointer() noexcept {
-    const int over = state.pointerIn ? hit(state.pointerX, state.pointerY) : noControl;
+    const Control over = state.pointerIn ? hit(state.pointerX, state.pointerY) : noControl;
     if (over == state.hover) return;
     state.hover = over;
     state.hoverTime = host.now();

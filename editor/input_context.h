@@ -23,7 +23,7 @@ public:
     virtual bool beginResize(int x, int y) = 0;
     // The host's own context menu for a dial's value, at base point (x, y); false when the host
     // offers none and the editor's popup must open instead.
-    virtual bool hostMenu(int control, int x, int y) = 0;
+    virtual bool hostMenu(Param param, int x, int y) = 0;
     // Runs the save (true) or import (false) of a user preset.
     virtual void userPreset(bool save) = 0;
 
@@ -37,18 +37,19 @@ class InputContext {
 public:
     InputContext(EditorState& s, EditorModel& m, InputHost& h) noexcept : state(s), model(m), host(h) {}
 
-    int hit(int x, int y) const noexcept;
-    int cutoffParam() const noexcept;
-    double value(int param) const noexcept;
+    // The control under base point (x, y); the centre and cut knobs as the parameter they show.
+    Control hit(int x, int y) const noexcept;
+    Param cutoffParam() const noexcept;
+    double value(Param param) const noexcept;
 
     // One complete edit; refused quietly when another gesture is open or the host refuses it.
-    void adjust(int param, double v) noexcept;
+    void adjust(Param param, double v) noexcept;
     // The drag gesture in progress, if any, ends (button up, capture loss, window gone, or an
     // overlay that opens over it).
     void endDrag() noexcept;
 
 protected:
-    static bool isCut(int id) noexcept { return id == lowCutFrequency || id == highCutFrequency; }
+    static bool isCut(Control id) noexcept { return id == lowCutFrequency || id == highCutFrequency; }
     void clearHelp() noexcept;
     // Where the pointer is, from any event that has a position.
     void pointerAt(int x, int y) noexcept {

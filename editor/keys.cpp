@@ -72,7 +72,7 @@ bool Keys::key(int vkCode, bool shift) noexcept {
         invalidate();
         return true;
     }
-    if (state.menuControl >= 0) {
+    if (state.menuParam) {
         if (vkCode == vk::escape) {
             entry.closeMenu();
         } else if (vkCode == vk::enter) {
@@ -91,36 +91,41 @@ bool Keys::key(int vkCode, bool shift) noexcept {
 
 void Keys::focusNext(bool backwards) noexcept {
     const bool detail = state.advanced;
-    const int* order = detail ? detailOrder.data() : basicOrder.data();
+    const Control* order = detail ? detailOrder.data() : basicOrder.data();
     const int n = detail ? static_cast<int>(detailOrder.size()) : static_cast<int>(basicOrder.size());
-    int current = state.focus;
-    if (current >= lowMix && current <= boost) current = centreKnob;
+    Control current = state.focus;
+    if (current == lowMix || current == midMix || current == highMix || current == boost)
+        current = centreKnob;
     if (current == highCutFrequency) current = cutKnob;
-    const int* at = std::find(order, order + n, current);
+    const Control* at = std::find(order, order + n, current);
     if (at == order + n) {
         state.focus = presetsButton;
         return;
     }
     const int i = static_cast<int>(at - order);
-    const int next = order[backwards ? (i + n - 1) % n : (i + 1) % n];
-    state.focus = next == centreKnob ? mixParam(state.scope) : next == cutKnob ? cutoffParam() : next;
+    const Control next = order[backwards ? (i + n - 1) % n : (i + 1) % n];
+    state.focus = next == centreKnob ? control(mixParam(state.scope))
+                  : next == cutKnob  ? control(cutoffParam())
+                                     : next;
 }
 
 bool Keys::normalKey(int vkCode, bool shift) noexcept {
-    const int f = state.focus;
-    const bool dial = dialParam(f);
-    const double v = value(f);
+    const Control f = state.focus;
+    // The focused dial's parameter; none for the other controls.
+    const std::optional<Param> dial = dialControl(f) ? paramOf(f) : std::nullopt;
+    const std::optional<Param> param = paramOf(f);
+    const double v = param ? value(*param) : 0.0;
     switch (vkCode) {
     case vk::apps: {
         if (!dial) return false;
         const motion::ui::RectF r = bounds(f);
-        entry.showMenu(f, static_cast<int>(r.x) + 20, static_cast<int>(r.y));
+        entry.showMenu(*dial, static_cast<int>(r.x) + 20, static_cast<int>(r.y));
         break;
     }
     case vk::enter:
         if (dial) {
             const motion::ui::RectF r = bounds(f);
-            entry.openPopup(f, static_cast<int>(r.x) + 20, static_cast<int>(r.y));
+            entry.openPopup(*dial, static_cast<int>(r.x) + 20, static_cast<int>(r.y));
             entry.beginValue();
         } else if (f == colour) {
             toggles.toggleColour();
@@ -137,9 +142,9 @@ bool Keys::normalKey(int vkCode, bool shift) noexcept {
         } else if (f == signalTab || f == curveTab) {
             toggles.chooseView(f);
         } else if (f == scopeSelector) {
-            state.focus = mixParam(state.scope);
+            state.focus = control(mixParam(state.scope));
         } else if (f == cutTargetSelector) {
-            state.focus = cutoffParam();
+            state.focus = control(cutoffParam());
         } else {
             return false;
         }
@@ -153,7 +158,7 @@ bool Keys::normalKey(int vkCode, bool shift) noexcept {
         break;
     case vk::home:
         if (!dial) return false;
-        adjust(f, defaults[static_cast<std::size_t>(f)]);
+        adjust(*dial, defaults[*dial]);
         break;
     case vk::left:
     case vk::right: {
@@ -168,7 +173,7 @@ bool Keys::normalKey(int vkCode, bool shift) noexcept {
             adjust(cutoffEditTarget, right ? 0.5 : 0.0);
         } else if (dial) {
             const double step = shift ? arrowFineStep : arrowStep;
-            adjust(f, right ? v + step : v - step);
+            adjust(*dial, right ? v + step : v - step);
         } else {
             return false;
         }
@@ -177,7 +182,7 @@ bool Keys::normalKey(int vkCode, bool shift) noexcept {
     case vk::up:
     case vk::down:
         if (!dial) return false;
-        adjust(f, v + (vkCode == vk::up ? 1 : -1) * (shift ? arrowFineStep : arrowStep));
+        adjust(*dial, v + (vkCode == vk::up ? 1 : -1) * (shift ? arrowFineStep : arrowStep));
         break;
     default:
         return false;
@@ -231,25 +236,26 @@ bool Keys::hostKey(const HostKey& k) noexcept {
 
 // The dial under the pointer takes the focus and the notch; only where no dial is under the pointer
 // does the focused one move, so a notch never edits a control the user is not pointing at.
-bool Keys::wheelAt(int id, double notches) noexcept {
-    if (state.colourMenu || state.presetsOpen || state.menuControl >= 0) return false;
-    const bool overDial = dialParam(id) || id == cutTargetSelector;
+bool Keys::wheelAt(Control id, double notches) noexcept {
+    if (state.colourMenu || state.presetsOpen || state.menuParam) return false;
+    const bool overDial = dialControl(id) || id == cutTargetSelector;
     if (isCut(id) || id == cutTargetSelector || (!overDial && isCut(state.focus))) {
-        const int cut = cutoffParam();
-        state.focus = cut;
+        const Param cut = cutoffParam();
+        state.focus = control(cut);
         double base = value(cut);
         if (base < 0.025 && notches > 0) base = cutoffValue(cut, cut == lowCutFrequency ? 80.0 : 12000.0);
         adjust(cut, base + notches * cutWheelStep);
         return true;
     }
     if (overDial) state.focus = id;
-    if (!dialParam(state.focus)) return false;
-    adjust(state.focus, value(state.focus) + notches * wheelStep);
+    if (!dialControl(state.focus)) return false;
+    const Param dial = *paramOf(state.focus);
+    adjust(dial, value(dial) + notches * wheelStep);
     return true;
 }
 
 bool Keys::hostWheel(float distance) noexcept {
-    if (!host.windowOpen() || state.colourMenu || state.presetsOpen || state.menuControl >= 0) return false;
+    if (!host.windowOpen() || state.colourMenu || state.presetsOpen || state.menuParam) return false;
     return wheelAt(state.hover, distance);
 }
 

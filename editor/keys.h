@@ -29,7 +29,7 @@ public:
     // A key in the mode the editor is in; true when it was used. Space is always the host's.
     bool key(int vkCode, bool shift) noexcept;
     // Wheel notches over control `id` (noControl for none); true when a dial moved.
-    bool wheelAt(int id, double notches) noexcept;
+    bool wheelAt(Control id, double notches) noexcept;
     // The wheel and keys the host delivers itself (not through the window); true when handled.
     bool hostWheel(float distance) noexcept;
     bool hostKey(const HostKey& key) noexcept;

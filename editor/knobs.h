@@ -22,10 +22,10 @@ struct KnobStyle {
     float readoutSize;
 };
 
-KnobStyle knobStyle(int id) noexcept;
+KnobStyle knobStyle(Param p) noexcept;
 
 // The square the dial circle of a knob cell sits in: centred at x + 145, vertically centred.
-motion::ui::RectF dialBox(int id) noexcept;
+motion::ui::RectF dialBox(Param p) noexcept;
 
 // The lit part of a knob's travel in normalized units: 0..value, or between the value and the
 // middle for the bipolar Output and Tone. Nothing is lit unless from < to (never for NaN).
@@ -33,15 +33,15 @@ struct LitSpan {
     float from;
     float to;
 };
-LitSpan litSpan(int id, double value) noexcept;
+LitSpan litSpan(Param p, double value) noexcept;
 
-// One knob cell for parameter `id` (0..17; other ids draw nothing).
-void knob(Scene& scene, int id);
+// One knob cell for parameter p.
+void knob(Scene& scene, Param p);
 
 // Where a knob cell's ink can fall: a unit inside its cell (its drag face is the outermost), so
 // repainting a neighbouring cell does not draw the knob again.
-constexpr motion::ui::RectF knobInk(int id) noexcept {
-    const motion::ui::RectF cell = bounds(id);
+constexpr motion::ui::RectF knobInk(Param p) noexcept {
+    const motion::ui::RectF cell = bounds(control(p));
     return {cell.x + 1, cell.y + 1, cell.width - 2, cell.height - 2};
 }
 

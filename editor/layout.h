@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string_view>
 
 namespace saturate {
@@ -35,11 +36,10 @@ inline constexpr Argb grip = 0xBE909CA4;
 inline constexpr Argb menuBody = 0xFF22282B;
 }  // namespace palette
 
-inline constexpr int noControl = -1;
-
-// Ids of the editor's controls without a parameter of their own, numbered on from the parameter
-// indices (0..17): 18 to 23.
-enum Control : int {
+// The editor's controls. Ids 0..17 are the parameters' controls, each numbered as its parameter
+// (control(p)); the editor's own controls, without a parameter, follow them: 18 to 23.
+enum class Control : int {
+    noControl = -1,
     advancedButton = paramCount,
     presetsButton,
     signalTab,
@@ -47,7 +47,15 @@ enum Control : int {
     scopeSelector,
     cutTargetSelector
 };
-static_assert(cutTargetSelector == 23);
+using enum Control;
+static_assert(static_cast<int>(cutTargetSelector) == 23);
+
+// The control of a parameter, and the parameter of a control (none for the editor's own controls
+// and for noControl).
+constexpr Control control(Param p) noexcept { return static_cast<Control>(static_cast<int>(p)); }
+constexpr std::optional<Param> paramOf(Control c) noexcept { return paramAt(static_cast<int>(c)); }
+// Whether a control is the given parameter's.
+constexpr bool operator==(Control c, Param p) noexcept { return c == control(p); }
 
 // Rectangles by control id: 0..17 parameter indices, 18..23 the editor's own controls. Ids 1 and
 // 11..14 share the centre knob, 16 and 17 the cut knob; 7, 9, 10 and 15 are the Bypass button.
@@ -121,7 +129,9 @@ constexpr motion::ui::RectF voicingRow(int row) noexcept {
 }
 
 inline constexpr int controlCount = static_cast<int>(controlRects.size());
-constexpr bool knownControl(int id) noexcept { return id >= 0 && id < controlCount; }
+constexpr bool knownControl(Control id) noexcept {
+    return static_cast<int>(id) >= 0 && static_cast<int>(id) < controlCount;
+}
 
 namespace detail {
 // Not constexpr: a constant expression that asks for an unknown control does not compile.
@@ -131,25 +141,33 @@ inline motion::ui::RectF unknownControl() noexcept { return {}; }
 // The rectangle of a control. An unknown id (noControl among them) is an error, not any control's
 // place: a constant expression that asks for one does not compile, and at run time it gives an
 // empty rectangle at the origin, which nothing is drawn in and no point hits.
-constexpr motion::ui::RectF bounds(int id) noexcept {
+constexpr motion::ui::RectF bounds(Control id) noexcept {
     return knownControl(id) ? controlRects[static_cast<std::size_t>(id)] : detail::unknownControl();
 }
 
+// The rectangle of a parameter's control.
+constexpr motion::ui::RectF bounds(Param p) noexcept { return bounds(control(p)); }
+
 // The centre knob's cell (id 1) and the cut knob's (id 16), whatever parameter they show.
-inline constexpr int centreKnob = legacyWetBlend;
-inline constexpr int cutKnob = lowCutFrequency;
+inline constexpr Control centreKnob = control(legacyWetBlend);
+inline constexpr Control cutKnob = control(lowCutFrequency);
 
 // The controls of the frame in focus order, which is also the order a point is hit tested in: without
 // the Advanced panel, and with it open.
-inline constexpr std::array<int, 12> basicOrder{presetsButton,     colour,  signalTab,      curveTab,
-                                                cutTargetSelector, cutKnob, drive,          scopeSelector,
-                                                centreKnob,        output,  advancedButton, bypass};
-inline constexpr std::array<int, 16> detailOrder{
-    presetsButton,  colour,     signalTab,    curveTab, cutTargetSelector, cutKnob,    tone,
-    lowGuard,       compensate, oversampling, drive,    scopeSelector,     centreKnob, output,
-    advancedButton, bypass};
+inline constexpr std::array<Control, 12> basicOrder{
+    presetsButton,  control(colour), signalTab,  curveTab,        cutTargetSelector, cutKnob,
+    control(drive), scopeSelector,   centreKnob, control(output), advancedButton,    control(bypass)};
+inline constexpr std::array<Control, 16> detailOrder{presetsButton,       control(colour),
+                                                     signalTab,           curveTab,
+                                                     cutTargetSelector,   cutKnob,
+                                                     control(tone),       control(lowGuard),
+                                                     control(compensate), control(oversampling),
+                                                     control(drive),      scopeSelector,
+                                                     centreKnob,          control(output),
+                                                     advancedButton,      control(bypass)};
 // The Advanced panel's controls, hit tested after the others while it is open.
-inline constexpr std::array<int, 4> advancedControls{tone, lowGuard, compensate, oversampling};
+inline constexpr std::array<Control, 4> advancedControls{control(tone), control(lowGuard),
+                                                         control(compensate), control(oversampling)};
 
 // Whether the pixel (x, y) in base units lies in r: left and top edges in, right and bottom out.
 constexpr bool has(const motion::ui::RectF& r, int x, int y) noexcept {
@@ -159,14 +177,12 @@ constexpr bool has(const motion::ui::RectF& r, int x, int y) noexcept {
 
 // The cells of the scope selector (Boost, Low, Mid, High), of the Oversampling selector (1x to 8x)
 // and of the cut target selector (Low Cut, High Cut).
-constexpr motion::ui::RectF scopeSegment(int i) noexcept {
-    return segment(controlRects[scopeSelector], 4, i);
-}
+constexpr motion::ui::RectF scopeSegment(int i) noexcept { return segment(bounds(scopeSelector), 4, i); }
 constexpr motion::ui::RectF oversamplingSegment(int i) noexcept {
-    return segment(controlRects[oversampling], 4, i);
+    return segment(bounds(control(oversampling)), 4, i);
 }
 constexpr motion::ui::RectF cutTargetSegment(int i) noexcept {
-    return segment(controlRects[cutTargetSelector], 2, i);
+    return segment(bounds(cutTargetSelector), 2, i);
 }
 
 // The cut group's knob: its dial, its value box and the lamp under each cut target cell.
@@ -177,20 +193,20 @@ constexpr motion::ui::RectF cutLamp(int k) noexcept {
 }
 
 // The parameter behind the centre knob for each scope, and the scope selector's labels.
-inline constexpr std::array<int, 4> mixParams{boost, lowMix, midMix, highMix};
+inline constexpr std::array<Param, 4> mixParams{boost, lowMix, midMix, highMix};
 inline constexpr std::array<std::u16string_view, 4> scopeLabels{u"Boost", u"Low", u"Mid", u"High"};
 
 // The centre knob's parameter; a scope outside 0..3 is taken as the nearest one.
-int mixParam(int scope) noexcept;
+Param mixParam(int scope) noexcept;
 
 // The cut frequency the cut knob edits: High Cut Frequency when the Cutoff Edit Target is finite,
 // within 0..1 and twice it rounds (halves away from zero) to 1; Low Cut Frequency otherwise, so the
 // legacy "both" setting (1.0) edits the low cut.
-int cutoffParam(const ParamSet& values) noexcept;
+Param cutoffParam(const ParamSet& values) noexcept;
 
-// The controls that are dragged, stepped, typed into and reset: 0, 2, 4, 5, 11..14, 16, 17.
-constexpr bool dialParam(int id) noexcept {
-    switch (id) {
+// The parameters whose controls are dragged, stepped, typed into and reset: 0, 2, 4, 5, 11..14, 16, 17.
+constexpr bool dialParam(Param p) noexcept {
+    switch (p) {
     case drive:
     case output:
     case tone:
@@ -205,6 +221,10 @@ constexpr bool dialParam(int id) noexcept {
     default:
         return false;
     }
+}
+constexpr bool dialControl(Control c) noexcept {
+    const auto p = paramOf(c);
+    return p && dialParam(*p);
 }
 
 }  // namespace saturate

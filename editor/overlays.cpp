@@ -126,65 +126,65 @@ std::u16string rowName(const EditorState& state, int row, int presets) {
 
 // The help of one control: its title (a parameter's also shows the live value) and two lines.
 struct Help {
-    int id;
+    Control id;
     std::u16string_view name;  // for the controls without a parameter; parameters use their label
     std::u16string_view first, second;
 };
 
 constexpr Help helps[] = {
-    {drive,
+    {control(drive),
      {},
      u"Pushes the signal into the selected saturation curve.",
      u"0 to +30 dB. At 0 dB, no saturation is added."},
-    {output,
+    {control(output),
      {},
      u"Trims the final output level, including the dry signal.",
      u"-18 to +18 dB in fractional steps. No limiter."},
-    {colour,
+    {control(colour),
      {},
      u"Chooses the character of the saturation.",
      u"Seven original voicings. Open the menu to switch."},
-    {tone,
+    {control(tone),
      {},
      u"Darkens or brightens the saturation added to the track.",
      u"0% is neutral. This is not an EQ on the dry signal."},
-    {lowGuard,
+    {control(lowGuard),
      {},
      u"Reduces how much bass drives the saturation.",
      u"0% no guard   |   100% strongest protection"},
-    {compensate,
+    {control(compensate),
      {},
      u"Turns down the finished output based on Drive.",
      u"Does not change saturation or measure loudness."},
-    {bypass,
+    {control(bypass),
      {},
      u"Passes the dry signal through without saturation.",
      u"Your settings and reported latency are preserved."},
-    {oversampling,
+    {control(oversampling),
      {},
      u"Runs saturation at a higher internal sample rate.",
      u"1\u00D7, 2\u00D7, 4\u00D7 or 8\u00D7. Higher settings cost more CPU."},
-    {lowMix,
+    {control(lowMix),
      {},
      u"Blends the added low-band saturation below 220 Hz.",
      u"0% no low-band saturation   |   100% full contribution"},
-    {midMix,
+    {control(midMix),
      {},
      u"Blends the added mid-band saturation from 220 Hz to 3 kHz.",
      u"0% no mid-band saturation   |   100% full contribution"},
-    {highMix,
+    {control(highMix),
      {},
      u"Blends the added high-band saturation above 3 kHz.",
      u"0% no high-band saturation   |   100% full contribution"},
-    {boost,
+    {control(boost),
      {},
      u"Raises the added saturation without raising the dry signal.",
      u"0 to +12 dB. Low, Mid and High keep their own settings."},
-    {lowCutFrequency,
+    {control(lowCutFrequency),
      {},
      u"Removes lows from the added saturation only.",
      u"25 Hz to 1 kHz. Right-click for exact Hz; double-click off."},
-    {highCutFrequency,
+    {control(highCutFrequency),
      {},
      u"Removes highs from the added saturation only.",
      u"20 kHz to 2 kHz. Right-click for exact Hz; double-click off."},
@@ -202,7 +202,7 @@ constexpr Help helps[] = {
      u"Both cuts stay on when set. Teal underline means active."},
 };
 
-const Help* helpOf(int id) noexcept {
+const Help* helpOf(Control id) noexcept {
     const auto found =
         std::find_if(std::begin(helps), std::end(helps), [id](const Help& h) { return h.id == id; });
     return found == std::end(helps) ? nullptr : found;
@@ -218,14 +218,14 @@ void timesSign(TextBuffer<32>& text) noexcept {
 }
 
 // The Advanced panel's controls, which are off screen while it is closed.
-bool onAdvancedPanel(int id) noexcept {
+bool onAdvancedPanel(Control id) noexcept {
     return id == tone || id == lowGuard || id == compensate || id == oversampling;
 }
 
 }  // namespace
 
-PointF helpCardOrigin(int control) noexcept {
-    const RectF b = bounds(control);
+PointF helpCardOrigin(Control id) noexcept {
+    const RectF b = bounds(id);
     const float x = std::clamp(b.x + 12, 8.0f, 275.0f);
     const float above = b.y - 77;
     return {x, above >= 54 ? above : std::min(b.y + b.height + 9, 366.0f)};
@@ -280,7 +280,7 @@ void paintMenu(Scene& scene) {
     roundedBox(g, r, 7, palette::background, outline);
 
     if (!state.typing) {
-        const bool dial = dialParam(state.menuControl);
+        const bool dial = state.menuParam && dialParam(*state.menuParam);
         if (dial) {
             text(scene, u"Enter value", {r.x + 12, r.y + 2, r.width - 24, 27}, 12, palette::primary,
                  Align::near, true);
@@ -291,8 +291,7 @@ void paintMenu(Scene& scene) {
         return;
     }
 
-    const std::u16string_view title =
-        state.menuControl >= 0 && state.menuControl < paramCount ? labels[state.menuControl] : u"";
+    const std::u16string_view title = state.menuParam ? labels[*state.menuParam] : u"";
     text(scene, title, {r.x + 9, r.y + 3, r.width - 18, 16}, 10, palette::secondary, Align::near, false);
     rectangle(g, {r.x + 9, r.y + 20, r.width - 18, 23}, entryBox);
     readout(g, scene.faces, joined<28>({entryOf(state), u"|"}).view(), {r.x + 13, r.y + 19, r.width - 26, 24},
@@ -303,18 +302,18 @@ void paintMenu(Scene& scene) {
 
 void paintHelp(Scene& scene) {
     const EditorState& state = scene.state;
-    if (state.menuControl >= 0 || state.dragParam >= 0 || state.resizing) return;
+    if (state.menuParam || state.dragParam || state.resizing) return;
     if (state.helpTime == 0 || scene.now < state.helpTime || scene.now - state.helpTime < helpDelay) return;
-    const int id = state.helpControl;
+    const Control id = state.helpControl;
     if (!state.advanced && onAdvancedPanel(id)) return;
     const Help* help = helpOf(id);
     if (help == nullptr) return;
 
     TextBuffer<96> title = fixedText<96>(help->name);
-    if (help->name.empty()) {
-        auto value = valueTextOf<32>(id, scene.values[static_cast<std::size_t>(id)]);
-        if (id == oversampling) timesSign(value);
-        title = joined<96>({labels[static_cast<std::size_t>(id)], u"  |  ", value.view()});
+    if (const std::optional<Param> p = paramOf(id); p && help->name.empty()) {
+        auto value = valueTextOf<32>(*p, scene.values[*p]);
+        if (p == oversampling) timesSign(value);
+        title = joined<96>({labels[*p], u"  |  ", value.view()});
     }
 
     Graphics& g = scene.graphics;

@@ -16,6 +16,6 @@ void paintHelp(Scene& scene);
 
 // Top-left corner of the 365 x 70 help card of a control: above it when there is room under the
 // header, else below it, always inside the frame.
-motion::ui::PointF helpCardOrigin(int control) noexcept;
+motion::ui::PointF helpCardOrigin(Control id) noexcept;
 
 }  // namespace saturate

@@ -23,7 +23,7 @@ namespace {
 
 constexpr float panelScale = 0.82f;
 
-bool focusShown(const EditorState& state, int id) { return state.focus == id && state.windowFocused; }
+bool focusShown(const EditorState& state, Control id) { return state.focus == id && state.windowFocused; }
 
 // The one-unit dividers, on whole device pixels at every size.
 constexpr Pen divider{palette::divider, 1.0f, false, false, true};
@@ -66,7 +66,7 @@ void header(Scene& scene) {
     vantorixMark(g, 133, 11.8f, 143);
 
     const bool menu = state.colourMenu;
-    fillCell(g, bounds(colour), palette::background, true, menu, focusShown(state, colour),
+    fillCell(g, bounds(colour), palette::background, true, menu, focusShown(state, control(colour)),
              steadyFace(menu || state.hover == colour ? 1.0f : 0.0f, menu, scene.phase));
     text(scene, u"Colour", {290, 0, 53, 51}, 10, palette::secondary, Align::near, true);
     text(scene, styles[static_cast<std::size_t>(style(scene.values[colour]))], {341, 0, 95, 51}, 13,
@@ -89,8 +89,8 @@ void knobRow(Scene& scene) {
     for (int column = 0; column < 3; ++column) {
         const float x = segment(knobRowArea, 3, column).x;
         if (column > 0) g.drawLine(divider, {x, knobRowArea.y}, {x, knobRowArea.bottom()});
-        const int id = column == 1 ? mixParam(scene.state.scope) : column;
-        if (shown(scene, knobInk(id))) knob(scene, id);
+        const Param p = column == 0 ? drive : column == 1 ? mixParam(scene.state.scope) : output;
+        if (shown(scene, knobInk(p))) knob(scene, p);
     }
 }
 
@@ -115,11 +115,11 @@ void panelContents(Scene& scene) {
         const float x = segment(advancedPanelArea, 3, column).x;
         g.drawLine(divider, {x, advancedPanelArea.y}, {x, advancedPanelArea.bottom()});
     }
-    for (const int id : {tone, lowGuard})
-        if (shown(scene, knobInk(id))) knob(scene, id);
+    for (const Param p : {tone, lowGuard})
+        if (shown(scene, knobInk(p))) knob(scene, p);
 
     const bool on = scene.values[compensate] >= 0.5;
-    fillCell(g, bounds(compensate), palette::background, true, on, focusShown(state, compensate),
+    fillCell(g, bounds(compensate), palette::background, true, on, focusShown(state, control(compensate)),
              steadyFace(on ? 1.0f : 0.0f, on, scene.phase));
     text(scene, on ? u"Compensate: On" : u"Compensate: Off", bounds(compensate), 11, palette::primary,
          Align::centre, true);
@@ -129,7 +129,8 @@ void panelContents(Scene& scene) {
     for (int i = 0; i < 4; ++i) {
         const RectF cell = oversamplingSegment(i);
         const bool selected = i == quality;
-        fillCell(g, cell, palette::background, true, selected, selected && focusShown(state, oversampling),
+        fillCell(g, cell, palette::background, true, selected,
+                 selected && focusShown(state, control(oversampling)),
                  steadyFace(selected ? 1.0f : 0.0f, selected, scene.phase));
         text(scene, timesText<8>("%d", 1 << i).view(), cell, 11, palette::primary, Align::centre, true);
     }
@@ -171,7 +172,7 @@ void statusStrip(Scene& scene) {
         text(scene, state.note, {140, 402, 331, 40}, 11, palette::primary, Align::centre, false);
 }
 
-void stripButton(Scene& scene, int id, bool on, std::uint64_t start) {
+void stripButton(Scene& scene, Control id, bool on, std::uint64_t start) {
     const EditorState& state = scene.state;
     const std::uint64_t base = start != 0 ? start : state.hoverTime;
     const double e = smoothstep(timeFraction(base, scene.now, toggleSpan, state.animate));
@@ -189,7 +190,7 @@ void stripButtons(Scene& scene) {
         text(scene, u"Advanced", bounds(advancedButton), 11, palette::primary, Align::centre, true);
     }
     if (shown(scene, bounds(bypass))) {
-        stripButton(scene, bypass, scene.values[bypass] >= 0.5, state.powerTime);
+        stripButton(scene, control(bypass), scene.values[bypass] >= 0.5, state.powerTime);
         glyphs::paint(scene.graphics, Mark::power, {599.5f, 423}, 16, palette::primary);
     }
 }
@@ -225,7 +226,7 @@ void overlay(Scene& scene) {
     const EditorState& state = scene.state;
     if (state.presetsOpen)
         paintPresets(scene);
-    else if (state.menuControl >= 0)
+    else if (state.menuParam)
         paintMenu(scene);
     else if (state.colourMenu)
         voicingMenu(scene);

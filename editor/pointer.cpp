@@ -29,21 +29,22 @@ void Pointer::move(int x, int y, bool shift) noexcept {
         invalidate();
         return;
     }
-    const int over = hit(x, y);
+    const Control over = hit(x, y);
     if (over != state.hover) {
         state.hover = over;
         state.hoverTime = host.now();
     }
-    if (state.dragParam >= 0) {
-        const bool cut = isCut(state.dragParam);
+    if (state.dragParam) {
+        const Param dragged = *state.dragParam;
+        const bool cut = isCut(control(dragged));
         double travel = state.dragY - y;
         const double across = x - state.dragX;
         if (cut && std::abs(across) > std::abs(travel)) travel = across;
         const double step = cut ? (shift ? cutDragFineStep : cutDragStep) : (shift ? dragFineStep : dragStep);
-        model.edit(state.dragParam, state.dragStartValue + travel * step);
-    } else if (state.menuControl < 0 && over != state.helpControl) {
+        model.edit(dragged, state.dragStartValue + travel * step);
+    } else if (!state.menuParam && over != state.helpControl) {
         state.helpControl = over;
-        state.helpTime = over >= 0 ? host.now() : 0;
+        state.helpTime = over != noControl ? host.now() : 0;
     }
     invalidate();
 }
@@ -71,43 +72,31 @@ void Pointer::press(int x, int y, bool doubleClick) noexcept {
             browser.togglePresets();
         return;
     }
-    if (state.menuControl >= 0) {
+    if (state.menuParam) {
         const motion::ui::RectF r = state.menuRect;
         if (!has(r, x, y))
             entry.closeMenu();
         else if (!state.typing && static_cast<float>(y) < r.y + 29) {
             entry.beginValue();
         } else if (!state.typing) {
-            const int control = state.menuControl;
+            const Param dial = *state.menuParam;
             entry.closeMenu();
-            adjust(control, defaults[static_cast<std::size_t>(control)]);
+            adjust(dial, defaults[dial]);
         } else if (static_cast<float>(y) > r.y + 43) {
             entry.commitValue();
         }
         return;
     }
     if (host.beginResize(x, y)) return;
-    const int id = hit(x, y);
-    if (id < 0) return;
+    const Control id = hit(x, y);
+    if (id == noControl) return;
     state.focus = id;
     clickControl(id, x, y, doubleClick);
     invalidate();
 }
 
-void Pointer::clickControl(int id, int x, int y, bool doubleClick) noexcept {
+void Pointer::clickControl(Control id, int x, int y, bool doubleClick) noexcept {
     switch (id) {
-    case colour:
-        if (!doubleClick) toggles.toggleColour();
-        return;
-    case compensate:
-        adjust(compensate, value(compensate) < 0.5 ? 1.0 : 0.0);
-        return;
-    case bypass:
-        toggles.togglePower();
-        return;
-    case oversampling:
-        adjust(oversampling, segmentAt(bounds(oversampling), 4, x) / 3.0);
-        return;
     case advancedButton:
         toggles.toggle();
         return;
@@ -127,14 +116,33 @@ void Pointer::clickControl(int id, int x, int y, bool doubleClick) noexcept {
     default:
         break;
     }
-    if (!dialParam(id)) return;
+    const std::optional<Param> param = paramOf(id);
+    if (!param) return;
+    switch (*param) {
+    case colour:
+        if (!doubleClick) toggles.toggleColour();
+        return;
+    case compensate:
+        adjust(compensate, value(compensate) < 0.5 ? 1.0 : 0.0);
+        return;
+    case bypass:
+        toggles.togglePower();
+        return;
+    case oversampling:
+        adjust(oversampling, segmentAt(bounds(oversampling), 4, x) / 3.0);
+        return;
+    default:
+        break;
+    }
+    if (!dialParam(*param)) return;
+    const Param dial = *param;
     if (doubleClick) {
-        adjust(id, defaults[static_cast<std::size_t>(id)]);
-    } else if (model.start(id)) {
-        state.dragParam = id;
+        adjust(dial, defaults[dial]);
+    } else if (model.start(dial)) {
+        state.dragParam = dial;
         state.dragX = x;
         state.dragY = y;
-        state.dragStartValue = value(id);
+        state.dragStartValue = value(dial);
         state.dragTime = host.now();
     }
 }
@@ -153,8 +161,8 @@ void Pointer::contextMenu(int x, int y, bool keyboard) noexcept {
         keys.key(vk::apps, false);
         return;
     }
-    const int id = hit(x, y);
-    if (dialParam(id)) entry.showMenu(id, x, y);
+    const Control id = hit(x, y);
+    if (dialControl(id)) entry.showMenu(*paramOf(id), x, y);
 }
 
 void Pointer::windowWheel(int x, int y, double notches) noexcept {

@@ -25,7 +25,7 @@ public:
     void leave() noexcept;
 
 private:
-    void clickControl(int id, int x, int y, bool doubleClick) noexcept;
+    void clickControl(Control id, int x, int y, bool doubleClick) noexcept;
 
     Toggles& toggles;
     ValueEntry& entry;

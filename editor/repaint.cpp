@@ -18,11 +18,15 @@ namespace {
 
 // Whether an overlay may be drawn, whose text can show any value.
 bool overlayPossible(const EditorState& s, const FrameState& f) {
-    return s.presetsOpen || s.menuControl >= 0 || s.colourMenu || f.helpDue;
+    return s.presetsOpen || s.menuParam || s.colourMenu || f.helpDue;
 }
 
 // The overlays with lit rows.
-bool menuOpen(const EditorState& s) { return s.presetsOpen || s.menuControl >= 0 || s.colourMenu; }
+bool menuOpen(const EditorState& s) { return s.presetsOpen || s.menuParam || s.colourMenu; }
+
+// The area a dial's value is drawn in: its cell, or for a cut frequency the whole cut group with
+// its lamps.
+RectF dialArea(Param p) { return p == lowCutFrequency || p == highCutFrequency ? cutGroup : bounds(p); }
 
 // The cells whose faces are lit now, and so drift with the animation clock: the selected scope,
 // cut target and oversampling, Compensate when on, the strip buttons when on or hovered, the
@@ -36,19 +40,12 @@ void litCells(const EditorState& s, const ParamSet& values, std::vector<RectF>& 
     }
     if (s.advanced || s.hover == advancedButton) out.push_back(bounds(advancedButton));
     if (values[bypass] >= 0.5 || s.hover == bypass) out.push_back(bounds(bypass));
-    if (s.dragParam >= 0)
-        out.push_back(s.dragParam == lowCutFrequency || s.dragParam == highCutFrequency
-                          ? cutGroup
-                          : bounds(s.dragParam));
+    if (s.dragParam) out.push_back(dialArea(*s.dragParam));
 }
 
 bool headerLit(const EditorState& s) {
     return s.colourMenu || s.presetsOpen || s.hover == colour || s.hover == presetsButton;
 }
-
-// The area a dial's value is drawn in: its cell, or for a cut frequency the whole cut group with
-// its lamps.
-RectF dialArea(int id) { return id == lowCutFrequency || id == highCutFrequency ? cutGroup : bounds(id); }
 
 }  // namespace
 
@@ -87,11 +84,10 @@ RepaintPlan planRepaint(const EditorState& painted, const FrameState& paintedFra
     bool displayChanged = paintedFrame.activity != next.activity || paintedFrame.route != next.route ||
                           paintedFrame.fresh != next.fresh || painted.pulseTime != state.pulseTime ||
                           running(state.pulseTime, pulseSpan);
-    for (std::size_t i = 0; i < next.params.size(); ++i) {
-        if (next.params[i] == paintedFrame.params[i]) continue;
-        const int id = static_cast<int>(i);
-        if (!dialParam(id) || overlayPossible(state, next)) return plan;
-        plan.areas.push_back(dialArea(id));
+    for (const Param p : allParams) {
+        if (next.params[p] == paintedFrame.params[p]) continue;
+        if (!dialParam(p) || overlayPossible(state, next)) return plan;
+        plan.areas.push_back(dialArea(p));
         if (!state.signalView) displayChanged = true;  // the curve is drawn from every value
     }
     if (displayChanged) plan.areas.push_back(display);
@@ -100,8 +96,8 @@ RepaintPlan planRepaint(const EditorState& painted, const FrameState& paintedFra
     if (animationPhase(painted, paintedNow) != animationPhase(state, now)) {
         if (headerLit(state) || menuOpen(state)) return plan;
         litCells(state, next.params, plan.areas);
-    } else if (state.dragParam >= 0 && running(state.dragTime, dragFlashSpan)) {
-        plan.areas.push_back(dialArea(state.dragParam));
+    } else if (state.dragParam && running(state.dragTime, dragFlashSpan)) {
+        plan.areas.push_back(dialArea(*state.dragParam));
     }
     plan.whole = false;
     return plan;

@@ -57,7 +57,7 @@ private:
         int width = 0, height = 0;
         double openness = 0.0;
         bool colourMenu = false, presetsOpen = false;
-        int hover = noControl;  // only the header's buttons
+        Control hover = noControl;  // only the header's buttons
         bool colourFocused = false, presetsFocused = false;
         int voicing = 0;
         std::uint64_t titleRevision = 0;

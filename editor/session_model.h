@@ -14,9 +14,9 @@ public:
     const std::u16string& title() const noexcept override { return session.title(); }
     std::uint64_t titleChanges() const noexcept override { return session.titleRevision(); }
 
-    bool start(int param) noexcept override { return session.start(param); }
-    bool edit(int param, double value) noexcept override { return session.edit(param, value); }
-    bool end(int param) noexcept override { return session.end(param); }
+    bool start(Param param) noexcept override { return session.start(param); }
+    bool edit(Param param, double value) noexcept override { return session.edit(param, value); }
+    bool end(Param param) noexcept override { return session.end(param); }
 
     PresetOutcome applyNamedPreset(const ParamSet& preset, std::u16string_view name) noexcept override {
         return session.applyNamedPreset(preset, name);

@@ -25,9 +25,9 @@ void Toggles::chooseVoicing(int row) noexcept {
 }
 
 void Toggles::toggle() noexcept {
-    if (state.dragParam >= 0) endDrag();
+    if (state.dragParam) endDrag();
     host.releasePointer();
-    state.menuControl = noControl;
+    state.menuParam.reset();
     state.typing = false;
     state.entryInvalid = false;
     const std::uint64_t now = host.now();
@@ -42,7 +42,7 @@ void Toggles::toggle() noexcept {
     invalidate();
 }
 
-void Toggles::chooseView(int tab) noexcept {
+void Toggles::chooseView(Control tab) noexcept {
     state.viewControl = tab;
     state.signalView = tab == signalTab;
     state.viewTime = host.now();

@@ -17,7 +17,7 @@ public:
     // The advanced panel opens or closes, animated from wherever it stands.
     void toggle() noexcept;
     // The signal or curve tab chosen.
-    void chooseView(int tab) noexcept;
+    void chooseView(Control tab) noexcept;
 };
 
 }  // namespace saturate

@@ -25,35 +25,35 @@ motion::ui::RectF popupRect(int x, int y) noexcept {
 }
 
 void ValueEntry::closeMenu() noexcept {
-    if (state.menuControl < 0) return;
-    state.menuControl = noControl;
+    if (!state.menuParam) return;
+    state.menuParam.reset();
     state.typing = false;
     state.entryInvalid = false;
     invalidate();
 }
 
-void ValueEntry::openPopup(int control, int x, int y) noexcept {
-    state.menuControl = control;
+void ValueEntry::openPopup(Param dial, int x, int y) noexcept {
+    state.menuParam = dial;
     state.typing = false;
     state.entryInvalid = false;
     state.menuRect = popupRect(x, y);
     invalidate();
 }
 
-void ValueEntry::showMenu(int control, int x, int y) noexcept {
-    if (state.dragParam >= 0) endDrag();
+void ValueEntry::showMenu(Param dial, int x, int y) noexcept {
+    if (state.dragParam) endDrag();
     clearHelp();
     host.releasePointer();
     closeMenu();
     host.focusWindow();
-    if (hit(x, y) == control) state.focus = control;
-    if (host.hostMenu(control, x, y)) return;
-    if (host.windowOpen()) openPopup(control, x, y);
+    if (hit(x, y) == dial) state.focus = control(dial);
+    if (host.hostMenu(dial, x, y)) return;
+    if (host.windowOpen()) openPopup(dial, x, y);
 }
 
 void ValueEntry::beginValue() noexcept {
-    const int p = state.menuControl;
-    if (!dialParam(p)) return;
+    if (!state.menuParam || !dialParam(*state.menuParam)) return;
+    const Param p = *state.menuParam;
     char text[48];
     const int n = std::snprintf(text, sizeof text, "%.2f", plain(p, value(p)));
     state.entryText.fill(0);
@@ -104,12 +104,12 @@ void ValueEntry::commitValue() noexcept {
         invalidate();
         return;
     }
-    const int p = state.menuControl;
-    state.menuControl = noControl;
+    const std::optional<Param> p = state.menuParam;
+    state.menuParam.reset();
     state.typing = false;
     state.entryInvalid = false;
     invalidate();
-    adjust(p, normalized(p, x));
+    if (p) adjust(*p, normalized(*p, x));
 }
 
 }  // namespace saturate

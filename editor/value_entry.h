@@ -17,8 +17,8 @@ public:
     explicit ValueEntry(const InputContext& context) noexcept : InputContext(context) {}
 
     // The value menu of a dial at base point (x, y): the host's when it has one, else the popup.
-    void showMenu(int control, int x, int y) noexcept;
-    void openPopup(int control, int x, int y) noexcept;
+    void showMenu(Param dial, int x, int y) noexcept;
+    void openPopup(Param dial, int x, int y) noexcept;
     void closeMenu() noexcept;
 
     // Typing starts with the current value in the dial's unit, all of it selected.

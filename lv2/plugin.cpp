@@ -93,7 +93,7 @@ Plugin::PortPoints Plugin::changedPorts() noexcept {
         const float value = *controls[k];
         if (sameBits(value, portValues[k])) continue;
         portValues[k] = value;
-        const int param = controlPorts[k].param;
+        const Param param = controlPorts[k].param;
         points.queues[static_cast<std::size_t>(points.count++)] = {param, portNormalized(param, value)};
     }
     return points;
@@ -196,10 +196,10 @@ LV2_State_Status Plugin::restore(LV2_State_Retrieve_Function retrieve, LV2_State
     PluginState state;
     if (!decodeState({static_cast<const std::uint8_t*>(bytes), size}, state)) return LV2_STATE_ERR_UNKNOWN;
 
-    for (int i = 0; i < paramCount; ++i)
-        if (whole || presetSets(i)) core.setValue(i, state.values[i]);
+    for (const Param p : allParams)
+        if (whole || presetSets(p)) core.setValue(p, state.values[p]);
     for (std::size_t k = 0; k < controlPortCount; ++k) {
-        const int param = controlPorts[k].param;
+        const Param param = controlPorts[k].param;
         if (whole || presetSets(param)) portValues[k] = portValue(param, state.values[param]);
     }
     title.set(state.title);

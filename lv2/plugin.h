@@ -40,12 +40,12 @@ private:
     // The control ports that changed since the last run, as one point each at offset 0.
     struct PortPoints {
         struct Queue {
-            int parameter = -1;
+            std::optional<Param> parameter;
             double value = 0.0;
-            int param() const noexcept { return parameter; }
-            std::int32_t pointCount() const noexcept { return parameter >= 0 ? 1 : 0; }
+            std::optional<Param> param() const noexcept { return parameter; }
+            std::int32_t pointCount() const noexcept { return parameter ? 1 : 0; }
             bool point(std::int32_t i, std::int32_t& offset, double& v) const noexcept {
-                if (i != 0 || parameter < 0) return false;
+                if (i != 0 || !parameter) return false;
                 offset = 0;
                 v = value;
                 return true;

@@ -4,17 +4,17 @@
 
 namespace saturate::lv2 {
 
-float portValue(int param, double normalized) noexcept {
+float portValue(Param param, double normalized) noexcept {
     if (param == bypass) return hostPlain(bypass, normalized) > 0.5 ? 0.0f : 1.0f;
     return static_cast<float>(hostPlain(param, normalized));
 }
 
-double portNormalized(int param, float value) noexcept {
+double portNormalized(Param param, float value) noexcept {
     if (param == bypass) return value > 0.0f ? 0.0 : 1.0;
     return hostNormalized(param, static_cast<double>(value));
 }
 
-float portMinimum(int param) noexcept { return std::min(portValue(param, 0.0), portValue(param, 1.0)); }
-float portMaximum(int param) noexcept { return std::max(portValue(param, 0.0), portValue(param, 1.0)); }
+float portMinimum(Param param) noexcept { return std::min(portValue(param, 0.0), portValue(param, 1.0)); }
+float portMaximum(Param param) noexcept { return std::max(portValue(param, 0.0), portValue(param, 1.0)); }
 
 }  // namespace saturate::lv2

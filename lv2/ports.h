@@ -13,7 +13,7 @@
 namespace saturate::lv2 {
 
 struct ControlPort {
-    int param;
+    Param param;
     std::string_view symbol;
 };
 
@@ -37,7 +37,7 @@ inline constexpr std::array<ControlPort, 15> controlPorts{{
 
 inline constexpr std::uint32_t controlPortCount = controlPorts.size();
 // The control port of a parameter, -1 for the three that have none (the read-only ones).
-constexpr int controlPortOf(int param) {
+constexpr int controlPortOf(Param param) {
     for (std::uint32_t k = 0; k < controlPortCount; ++k)
         if (controlPorts[k].param == param) return static_cast<int>(k);
     return -1;
@@ -60,14 +60,14 @@ inline constexpr std::uint32_t notifyMinimumBytes = 4096;
 // The value a control port carries for a normalized value: the plain value VST 3 hosts see
 // (hostPlain), in single precision, so that both formats show the same numbers. Bypass travels on
 // the host's enable switch, inverted: 1 while processing.
-float portValue(int param, double normalized) noexcept;
+float portValue(Param param, double normalized) noexcept;
 // The normalized value of a port value. The enable switch counts as on above 0 (any other value,
 // NaN included, bypasses); other values are read as hostNormalized reads them.
-double portNormalized(int param, float value) noexcept;
+double portNormalized(Param param, float value) noexcept;
 
 // Port range and default: the port values of normalized 0, 1 and the parameter's default.
-float portMinimum(int param) noexcept;
-float portMaximum(int param) noexcept;
-inline float portDefault(int param) noexcept { return portValue(param, defaults[param]); }
+float portMinimum(Param param) noexcept;
+float portMaximum(Param param) noexcept;
+inline float portDefault(Param param) noexcept { return portValue(param, defaults[param]); }
 
 }  // namespace saturate::lv2

@@ -39,7 +39,7 @@ StateRecord encodeState(const PluginState& state) noexcept;
 bool decodeState(std::span<const std::uint8_t> bytes, PluginState& out) noexcept;
 
 // Whether a preset sets this parameter: never Bypass, Oversampling or a read-only one.
-constexpr bool presetSets(int param) noexcept {
+constexpr bool presetSets(Param param) noexcept {
     return param != bypass && param != oversampling && hostWritable(param);
 }
 

@@ -44,7 +44,7 @@ Ascii wholeNumber(int n) noexcept {
     return text;
 }
 
-Ascii asciiText(int param, double value) noexcept {
+Ascii asciiText(Param param, double value) noexcept {
     switch (param) {
     case drive:
     case legacyWetBlend:
@@ -228,7 +228,7 @@ std::optional<double> leadingNumber(Cursor& in) noexcept {
 }
 
 // Values for the names a parameter accepts, tried before any number.
-std::optional<double> namedValue(int param, std::u16string_view text) noexcept {
+std::optional<double> namedValue(Param param, std::u16string_view text) noexcept {
     switch (param) {
     case lowCutFrequency:
     case highCutFrequency:
@@ -260,7 +260,7 @@ bool isGap(char16_t c) noexcept { return c == u' ' || c == u'\t'; }
 
 }  // namespace
 
-int hostValueText(int param, double value, char16_t* buffer, int capacity) noexcept {
+int hostValueText(Param param, double value, char16_t* buffer, int capacity) noexcept {
     switch (param) {
     case colour:
     case compensate:
@@ -274,8 +274,7 @@ int hostValueText(int param, double value, char16_t* buffer, int capacity) noexc
     }
 }
 
-std::optional<double> parseTypedValue(int param, std::u16string_view text) noexcept {
-    if (param < 0 || param >= paramCount) return std::nullopt;
+std::optional<double> parseTypedValue(Param param, std::u16string_view text) noexcept {
     const std::u16string_view typed = typedPart(text);
     if (const auto named = namedValue(param, typed)) return named;
 

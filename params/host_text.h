@@ -6,15 +6,17 @@
 #include <optional>
 #include <string_view>
 
+#include "params/parameters.h"
+
 namespace saturate {
 
 // Writes the host's text of a normalized value (NUL-terminated, no unit) into buffer.
 // Returns the number of characters written, or -1 for an unknown index or a text that does not fit
 // (the buffer then holds an empty string when capacity > 0).
-int hostValueText(int param, double value, char16_t* buffer, int capacity) noexcept;
+int hostValueText(Param param, double value, char16_t* buffer, int capacity) noexcept;
 
 // Normalized value of a text typed for a parameter, or nullopt when the text cannot be read.
 // Only the first 127 code units count (up to a NUL); names compare case-insensitively.
-std::optional<double> parseTypedValue(int param, std::u16string_view text) noexcept;
+std::optional<double> parseTypedValue(Param param, std::u16string_view text) noexcept;
 
 }  // namespace saturate

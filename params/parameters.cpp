@@ -23,7 +23,7 @@ int stepOf(double a, int steps) noexcept { return static_cast<int>(std::round(st
 
 double switchValue(double a) noexcept { return a >= 0.5 ? 1.0 : 0.0; }
 
-double cutFrequency(int param, double a) noexcept {
+double cutFrequency(Param param, double a) noexcept {
     if (a < cutOnAt) return 0.0;
     const double t = (a - cutOnAt) / cutSpan;
     return param == lowCutFrequency ? lowCutMinHz * std::pow(lowCutRatio, t)
@@ -41,7 +41,7 @@ double oversamplingValue(double x) noexcept {
 }
 
 // Normalized value before sanitising; unknown indices give 0.
-double rawNormalized(int param, double x) noexcept {
+double rawNormalized(Param param, double x) noexcept {
     switch (param) {
     case drive:
         return x / 30.0;
@@ -78,9 +78,10 @@ double rawNormalized(int param, double x) noexcept {
 
 }  // namespace
 
-int index(std::uint32_t id) noexcept {
+std::optional<Param> paramOf(std::uint32_t id) noexcept {
     const std::uint32_t offset = id - paramIdBase;  // IDs below the base wrap to large offsets
-    return offset < static_cast<std::uint32_t>(paramCount) ? static_cast<int>(offset) : -1;
+    if (offset >= static_cast<std::uint32_t>(paramCount)) return std::nullopt;
+    return static_cast<Param>(offset);
 }
 
 // -0.0 also becomes +0.0, so no readout ever shows a minus sign for zero.
@@ -93,7 +94,7 @@ int style(double a) noexcept { return stepOf(a, 6); }
 
 int qualityIndex(double a) noexcept { return stepOf(a, 3); }
 
-double plain(int param, double a) noexcept {
+double plain(Param param, double a) noexcept {
     const double n = normal(a);
     switch (param) {
     case drive:
@@ -129,9 +130,9 @@ double plain(int param, double a) noexcept {
     }
 }
 
-double normalized(int param, double x) noexcept { return normal(rawNormalized(param, x)); }
+double normalized(Param param, double x) noexcept { return normal(rawNormalized(param, x)); }
 
-double cutoffValue(int param, double hz) noexcept {
+double cutoffValue(Param param, double hz) noexcept {
     if (param != lowCutFrequency && param != highCutFrequency) return 0.0;
     if (!(hz > 0.0)) return 0.0;  // off; a NaN frequency also reads as off rather than as a cut
     const double r = param == lowCutFrequency
@@ -153,17 +154,17 @@ double cutTravelValue(double percent) noexcept {
 
 namespace {
 
-int stepsOf(int param) noexcept { return param >= 0 && param < paramCount ? stepCounts[param] : 0; }
+int stepsOf(Param param) noexcept { return stepCounts[param]; }
 
 }  // namespace
 
-double hostPlain(int param, double a) noexcept {
+double hostPlain(Param param, double a) noexcept {
     if (const int steps = stepsOf(param); steps > 0) return stepOf(a, steps);
     return param == highCutFrequency ? cutTravel(a) : plain(param, a);
 }
 
 // A stepped value goes to its nearest step; a NaN clamps to NaN and is sanitised to step 0.
-double hostNormalized(int param, double x) noexcept {
+double hostNormalized(Param param, double x) noexcept {
     if (const int steps = stepsOf(param); steps > 0)
         return normal(std::round(std::clamp(x, 0.0, static_cast<double>(steps))) / steps);
     return param == highCutFrequency ? cutTravelValue(x) : normalized(param, x);

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 // saturate: the program's own code, from the parameter model and the engine to the edit session,
@@ -13,29 +15,57 @@ namespace saturate {
 inline constexpr int paramCount = 18;
 inline constexpr std::uint32_t paramIdBase = 0x56530100u;
 
-using ParamSet = std::array<double, paramCount>;
-
-// Parameter indices, in table order.
-enum Param : int {
-    drive = 0,
-    legacyWetBlend = 1,
-    output = 2,
-    colour = 3,
-    tone = 4,
-    lowGuard = 5,
-    compensate = 6,
-    bypass = 7,
-    oversampling = 8,
-    lowCut = 9,
-    highCut = 10,
-    lowMix = 11,
-    midMix = 12,
-    highMix = 13,
-    boost = 14,
-    cutoffEditTarget = 15,
-    lowCutFrequency = 16,
-    highCutFrequency = 17,
+// Parameter indices, in table order: a parameter's place in every table below, in a ParamSet and in
+// the host's list. Distinct from every other number (the editor's control ids above all).
+enum class Param : int {
+    drive,
+    legacyWetBlend,
+    output,
+    colour,
+    tone,
+    lowGuard,
+    compensate,
+    bypass,
+    oversampling,
+    lowCut,
+    highCut,
+    lowMix,
+    midMix,
+    highMix,
+    boost,
+    cutoffEditTarget,
+    lowCutFrequency,
+    highCutFrequency,
 };
+using enum Param;
+static_assert(static_cast<int>(highCutFrequency) == paramCount - 1);
+
+// A parameter's position in the tables, and the parameter at a position (none outside the table).
+constexpr std::size_t slot(Param p) noexcept { return static_cast<std::size_t>(p); }
+constexpr std::optional<Param> paramAt(int position) noexcept {
+    if (position < 0 || position >= paramCount) return std::nullopt;
+    return static_cast<Param>(position);
+}
+
+// Every parameter in table order.
+inline constexpr std::array<Param, paramCount> allParams = [] {
+    std::array<Param, paramCount> all{};
+    for (int i = 0; i < paramCount; ++i) all[static_cast<std::size_t>(i)] = static_cast<Param>(i);
+    return all;
+}();
+
+// A table with one entry per parameter, read by parameter (or by position, as an array).
+template <typename T>
+struct ParamTable : std::array<T, paramCount> {
+    using std::array<T, paramCount>::operator[];
+    constexpr T& operator[](Param p) noexcept { return std::array<T, paramCount>::operator[](slot(p)); }
+    constexpr const T& operator[](Param p) const noexcept {
+        return std::array<T, paramCount>::operator[](slot(p));
+    }
+};
+
+// Normalized values of every parameter.
+using ParamSet = ParamTable<double>;
 
 // Host parameter flags.
 inline constexpr std::int32_t flagAutomatable = 1;
@@ -45,7 +75,7 @@ inline constexpr std::int32_t flagHidden = 16;
 inline constexpr std::int32_t flagProgramChange = 0x8000;
 inline constexpr std::int32_t flagBypass = 0x10000;
 
-inline constexpr std::array<std::u16string_view, paramCount> labels{
+inline constexpr ParamTable<std::u16string_view> labels{
     u"Drive",
     u"Legacy Wet Blend",
     u"Output",
@@ -66,7 +96,7 @@ inline constexpr std::array<std::u16string_view, paramCount> labels{
     u"High Cut Frequency",
 };
 
-inline constexpr std::array<std::u16string_view, paramCount> units{
+inline constexpr ParamTable<std::u16string_view> units{
     u" dB", u"%", u" dB", u"",  u"%", u"%",   u"", u"",    u"x",
     u"",    u"",  u"%",   u"%", u"%", u" dB", u"", u" Hz", u" Hz",
 };
@@ -75,11 +105,11 @@ inline constexpr ParamSet defaults{
     0.22, 1.0, 0.5, 0.0, 0.5, 0.0, 0.0, 0.0, 2.0 / 3.0, 0.0, 0.0, 1.0, 1.0, 1.0, 0.0, 0.0, 0.0, 0.0,
 };
 
-inline constexpr std::array<int, paramCount> stepCounts{0, 0, 0, 6, 0, 0, 1, 1, 3, 1, 1, 0, 0, 0, 0, 2, 0, 0};
+inline constexpr ParamTable<int> stepCounts{0, 0, 0, 6, 0, 0, 1, 1, 3, 1, 1, 0, 0, 0, 0, 2, 0, 0};
 
 inline constexpr std::int32_t flagsHiddenLegacy = flagReadOnly | flagHidden;
 inline constexpr std::int32_t flagsList = flagAutomatable | flagList;
-inline constexpr std::array<std::int32_t, paramCount> paramFlags{
+inline constexpr ParamTable<std::int32_t> paramFlags{
     flagAutomatable, flagsHiddenLegacy, flagAutomatable,   flagsList,
     flagAutomatable, flagAutomatable,   flagAutomatable,   flagAutomatable | flagBypass,
     flagAutomatable, flagsHiddenLegacy, flagsHiddenLegacy, flagAutomatable,
@@ -88,17 +118,17 @@ inline constexpr std::array<std::int32_t, paramCount> paramFlags{
 };
 
 // Whether a host may write the parameter. The read-only ones exist only to read old saved states.
-constexpr bool hostWritable(int param) noexcept {
-    return param >= 0 && param < paramCount && (paramFlags[param] & flagReadOnly) == 0;
-}
+constexpr bool hostWritable(Param param) noexcept { return (paramFlags[param] & flagReadOnly) == 0; }
 
 // Voicing names, by voicing index (Colour k/6 selects voicing k).
 inline constexpr std::array<std::u16string_view, 7> styles{
     u"Round", u"Tube", u"Tape", u"Warm", u"Transistor", u"Diode", u"Edge",
 };
 
-// Parameter index of a host parameter ID, or -1.
-int index(std::uint32_t id) noexcept;
+// The parameter of a host parameter ID, none for an unknown ID.
+std::optional<Param> paramOf(std::uint32_t id) noexcept;
+// The host parameter ID of a parameter.
+constexpr std::uint32_t paramId(Param p) noexcept { return paramIdBase + static_cast<std::uint32_t>(p); }
 
 // Sanitised normalized value: non-finite or negative -> 0, above 1 -> 1.
 double normal(double x) noexcept;
@@ -110,13 +140,13 @@ int style(double a) noexcept;
 int qualityIndex(double a) noexcept;
 
 // Plain value (dB, %, voicing, factor, switch, Hz, ...) of a normalized value.
-double plain(int param, double a) noexcept;
+double plain(Param param, double a) noexcept;
 
 // Normalized value of a plain value; always sanitised.
-double normalized(int param, double x) noexcept;
+double normalized(Param param, double x) noexcept;
 
 // Normalized value of a cut frequency in Hz for index 16 (low) or 17 (high); 0 for off (hz <= 0).
-double cutoffValue(int param, double hz) noexcept;
+double cutoffValue(Param param, double hz) noexcept;
 
 // A cut's travel in percent: 0 for off, 1 for the mildest cut (normalized 0.025) up to 100 for the
 // strongest (normalized 1), rising with the normalized value for both cuts. cutTravelValue is its
@@ -130,12 +160,12 @@ double cutTravelValue(double percent) noexcept;
 // that rises with the normalized value; High Cut Frequency, whose frequency falls as the cut grows,
 // shows its cut travel instead, so that plain(0) and plain(1) bound the range and every setting lies
 // between them. The texts keep showing the factor and the frequency.
-double hostPlain(int param, double a) noexcept;
-double hostNormalized(int param, double x) noexcept;
+double hostPlain(Param param, double a) noexcept;
+double hostNormalized(Param param, double x) noexcept;
 
 // Writes the display text of a normalized value (NUL-terminated) into buffer.
 // Returns the number of characters written, or a negative value when the text does not fit or the
 // index is unknown (the buffer then holds an empty string when capacity > 0).
-int valueText(int param, double a, char16_t* buffer, int capacity) noexcept;
+int valueText(Param param, double a, char16_t* buffer, int capacity) noexcept;
 
 }  // namespace saturate

@@ -25,7 +25,7 @@ Text formatted(int written, const std::array<char, 32>& head, std::u16string_vie
 
 Text named(std::u16string_view name) noexcept { return Text{{}, 0, name}; }
 
-Text wholeNumber(int param, double a) noexcept {
+Text wholeNumber(Param param, double a) noexcept {
     std::array<char, 32> head{};
     double v = plain(param, a);
     if (std::fabs(v) < 0.5) v = 0.0;  // Tone just below centre reads 0%, not -0%
@@ -56,7 +56,7 @@ Text targetText(double a) noexcept {
     return named(target == 1.0 ? u"High Cut" : u"Legacy Both");
 }
 
-Text cutText(int param, double a) noexcept {
+Text cutText(Param param, double a) noexcept {
     const double hz = plain(param, a);
     if (hz == 0.0) return named(u"Off");
     std::array<char, 32> head{};
@@ -65,7 +65,7 @@ Text cutText(int param, double a) noexcept {
     return formatted(written, head, {});
 }
 
-Text textOf(int param, double a) noexcept {
+Text textOf(Param param, double a) noexcept {
     switch (param) {
     case drive:
     case legacyWetBlend:
@@ -108,7 +108,7 @@ int write(const Text& text, char16_t* buffer, int capacity) noexcept {
 
 }  // namespace
 
-int valueText(int param, double a, char16_t* buffer, int capacity) noexcept {
+int valueText(Param param, double a, char16_t* buffer, int capacity) noexcept {
     return write(textOf(param, a), buffer, capacity);
 }
 

@@ -21,16 +21,15 @@ constexpr std::array<std::size_t, 4> versionCounts{8, 11, 14, 18};
 constexpr std::uint8_t currentVersion = '4';
 
 // A preset never carries the host-facing switches that must not jump when a preset is applied.
-bool keptFromCaller(int param) noexcept { return param == bypass || param == oversampling; }
+bool keptFromCaller(Param param) noexcept { return param == bypass || param == oversampling; }
 
 }  // namespace
 
 std::array<std::uint8_t, userPresetFileSize> encodeUserPreset(const ParamSet& values) noexcept {
     std::array<std::uint8_t, userPresetFileSize> bytes{};
     std::copy(userPresetMagic.begin(), userPresetMagic.end(), bytes.begin());
-    for (int i = 0; i < paramCount; ++i) {
-        encodeValue(keptFromCaller(i) ? 0.0 : normal(values[i]), bytes.data() + headerSize + 4 * i);
-    }
+    for (const Param p : allParams)
+        encodeValue(keptFromCaller(p) ? 0.0 : normal(values[p]), bytes.data() + headerSize + 4 * slot(p));
     return bytes;
 }
 

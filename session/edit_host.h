@@ -1,6 +1,8 @@
 // What an edit session asks of the host it edits for, and what it tells the door that owns it.
 #pragma once
 
+#include "params/parameters.h"
+
 namespace saturate {
 
 // The host's side of edit gestures: the three calls of one gesture on one parameter and, where the
@@ -8,9 +10,9 @@ namespace saturate {
 // the host took the call. A host may call back into its door from inside any of them.
 class EditHost {
 public:
-    virtual bool beginEdit(int param) noexcept = 0;
-    virtual bool performEdit(int param, double value) noexcept = 0;
-    virtual bool endEdit(int param) noexcept = 0;
+    virtual bool beginEdit(Param param) noexcept = 0;
+    virtual bool performEdit(Param param, double value) noexcept = 0;
+    virtual bool endEdit(Param param) noexcept = 0;
     // Opens a group; false when the host offers none or refuses it, and then endGroup is not called.
     virtual bool beginGroup() noexcept { return false; }
     virtual bool endGroup() noexcept { return true; }
@@ -24,7 +26,7 @@ protected:
 class SessionObserver {
 public:
     // A gesture stored a new value of the parameter.
-    virtual void valueEdited(int param) noexcept = 0;
+    virtual void valueEdited(Param param) noexcept = 0;
     // The preset title changed.
     virtual void titleChanged() noexcept = 0;
 

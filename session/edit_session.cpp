@@ -6,9 +6,9 @@ namespace saturate {
 
 namespace {
 
-// The preset's values as they are sent, and whether parameter i is one a preset may change.
-double presetValue(const ParamSet& preset, int i) noexcept { return normal(preset[i]); }
-bool presetChanges(int i) noexcept { return i != bypass && i != oversampling && hostWritable(i); }
+// The preset's values as they are sent, and whether a preset may change the parameter.
+double presetValue(const ParamSet& preset, Param p) noexcept { return normal(preset[p]); }
+bool presetChanges(Param p) noexcept { return p != bypass && p != oversampling && hostWritable(p); }
 
 }  // namespace
 
@@ -17,8 +17,8 @@ bool presetChanges(int i) noexcept { return i != bypass && i != oversampling && 
 // Opens a gesture: beginEdit to the host, then the gesture fields. False when the host refused;
 // a state replaced during the call closes the gesture again unrecorded. Read-only parameters take no
 // gestures: the processor would not follow them (so presets and undo also leave them alone).
-bool EditSession::start(int param) noexcept {
-    if (gestureParam >= 0 || hostCalling || !hostWritable(param)) return false;
+bool EditSession::start(Param param) noexcept {
+    if (gestureParam || hostCalling || !hostWritable(param)) return false;
     const double v = current[param];
     const HostCall call = gestureCall([&](EditHost& h) { return h.beginEdit(param); });
     if (!call.ok) return false;
@@ -32,8 +32,8 @@ bool EditSession::start(int param) noexcept {
     return true;
 }
 
-bool EditSession::edit(int param, double value) noexcept {
-    if (gestureParam < 0 || param != gestureParam || hostCalling) return false;
+bool EditSession::edit(Param param, double value) noexcept {
+    if (gestureParam != param || hostCalling) return false;
     const double v = normal(value);
     if (editHost) {
         const HostCall call = hostCall([&] { return editHost->performEdit(param, v); });
@@ -48,23 +48,23 @@ bool EditSession::edit(int param, double value) noexcept {
     return true;
 }
 
-bool EditSession::end(int param) noexcept {
-    if (gestureParam < 0 || param != gestureParam || hostCalling) return false;
+bool EditSession::end(Param param) noexcept {
+    if (gestureParam != param || hostCalling) return false;
     if (editHost) {
         const HostCall call = hostCall([&] { return editHost->endEdit(param); });
         if (!call.ok || gestureTainted || call.replaced) {
-            gestureParam = -1;
+            gestureParam.reset();
             return false;
         }
     } else if (gestureTainted) {
-        gestureParam = -1;
+        gestureParam.reset();
         return false;
     }
     if (!(gestureLast == current[param])) {  // something else set the value meanwhile
-        gestureParam = -1;
+        gestureParam.reset();
         return false;
     }
-    gestureParam = -1;
+    gestureParam.reset();
     if (batchActive) return true;  // the batch records itself as a whole
     ParamSet before = current;
     before[param] = gestureStart;
@@ -73,7 +73,7 @@ bool EditSession::end(int param) noexcept {
 }
 
 void EditSession::closeGesture() noexcept {
-    if (gestureParam >= 0) end(gestureParam);
+    if (gestureParam) end(*gestureParam);
 }
 
 // ---- history --------------------------------------------------------------------------------------
@@ -103,8 +103,8 @@ const HistoryEntry* EditSession::historyTarget(bool redo) const noexcept {
 
 // Every parameter the entry moves still holds the value it left there and was not changed from outside.
 bool EditSession::historySafe(const HistoryEntry& entry, const ParamSet& expected) const noexcept {
-    for (int i = 0; i < paramCount; ++i)
-        if (entry.changed(i) && (!(current[i] == expected[i]) || changeSerials[i] != entry.serials[i]))
+    for (const Param p : allParams)
+        if (entry.changed(p) && (!(current[p] == expected[p]) || changeSerials[p] != entry.serials[p]))
             return false;
     return true;
 }
@@ -129,43 +129,43 @@ bool EditSession::applyHistory(bool redo) noexcept {
         return false;
     };
     // Failure part-way with the state intact moves back what already moved; otherwise just stop.
-    auto fail = [&](int i) { return stateSerial == s0 ? rollBack(entry, expected, wanted, i) : stop(); };
+    auto fail = [&](Param p) { return stateSerial == s0 ? rollBack(entry, expected, wanted, p) : stop(); };
 
-    for (int i = 0; i < paramCount; ++i) {
-        if (!entry.changed(i)) continue;
+    for (const Param p : allParams) {
+        if (!entry.changed(p)) continue;
         if (stateSerial != s0) return stop();
-        if (!(current[i] == expected[i]) || changeSerials[i] != entry.serials[i] || gestureParam >= 0 ||
+        if (!(current[p] == expected[p]) || changeSerials[p] != entry.serials[p] || gestureParam ||
             hostCalling)
-            return rollBack(entry, expected, wanted, i);
+            return rollBack(entry, expected, wanted, p);
 
         if (editHost) {
-            const HostCall call = hostCall([&] { return editHost->beginEdit(i); });
-            if (!call.ok) return fail(i);
-            gestureParam = i;
-            gestureStart = gestureLast = current[i];
+            const HostCall call = hostCall([&] { return editHost->beginEdit(p); });
+            if (!call.ok) return fail(p);
+            gestureParam = p;
+            gestureStart = gestureLast = current[p];
             if (call.replaced) {
                 gestureTainted = true;
-                end(i);
+                end(p);
                 return stop();
             }
         } else {
-            gestureParam = i;
-            gestureStart = gestureLast = current[i];
+            gestureParam = p;
+            gestureStart = gestureLast = current[p];
         }
         gestureTainted = false;
 
-        const double v = normal(wanted[i]);
+        const double v = normal(wanted[p]);
         if (editHost) {
-            const HostCall call = hostCall([&] { return editHost->performEdit(i, v); });
+            const HostCall call = hostCall([&] { return editHost->performEdit(p, v); });
             if (!call.ok || call.replaced) {
                 gestureTainted = true;
-                end(i);
-                return fail(i);
+                end(p);
+                return fail(p);
             }
         }
-        current[i] = v;
+        current[p] = v;
         gestureLast = v;
-        if (!end(i)) return fail(i);
+        if (!end(p)) return fail(p);
     }
     batchActive = false;
     if (stateSerial != s0) return false;
@@ -177,13 +177,14 @@ bool EditSession::applyHistory(bool redo) noexcept {
 // was not touched from outside; the batch stays open so nothing is recorded. Stops at once if the
 // state is replaced.
 bool EditSession::rollBack(const HistoryEntry& entry, const ParamSet& expected, const ParamSet& target,
-                           int from) noexcept {
+                           Param from) noexcept {
     const std::uint64_t s0 = stateSerial;
-    for (int j = from; j >= 0 && stateSerial == s0; --j) {
-        if (!entry.changed(j) || !(current[j] == target[j]) || changeSerials[j] != entry.serials[j]) continue;
-        if (start(j)) {
-            edit(j, expected[j]);
-            end(j);
+    for (int j = static_cast<int>(from); j >= 0 && stateSerial == s0; --j) {
+        const Param p = allParams[static_cast<std::size_t>(j)];
+        if (!entry.changed(p) || !(current[p] == target[p]) || changeSerials[p] != entry.serials[p]) continue;
+        if (start(p)) {
+            edit(p, expected[p]);
+            end(p);
         }
     }
     batchActive = false;
@@ -194,37 +195,38 @@ bool EditSession::rollBack(const HistoryEntry& entry, const ParamSet& expected, 
 
 EditSession::PresetOutcome EditSession::applyPreset(const ParamSet& preset) noexcept {
     PresetOutcome outcome;
-    for (int i = 0; i < paramCount; ++i)
-        if (presetChanges(i) && std::abs(presetValue(preset, i) - current[i]) >= 1e-7) ++outcome.wanted;
+    for (const Param p : allParams)
+        if (presetChanges(p) && std::abs(presetValue(preset, p) - current[p]) >= 1e-7) ++outcome.wanted;
     if (!idle()) return outcome;
     ParamSet before = current, after = current;
-    std::array<bool, paramCount> sent{};
+    ParamTable<bool> sent{};
 
     batchActive = true;
     const bool grouped = editHost && hostCall([&] { return editHost->beginGroup(); }).ok;
 
     const std::uint64_t s0 = stateSerial;
-    for (int i = 0; i < paramCount && stateSerial == s0; ++i) {
-        const double v = presetValue(preset, i);
-        if (!presetChanges(i)) continue;  // a preset never switches Bypass or Oversampling
-        if (std::abs(v - current[i]) < 1e-7) continue;
-        if (!start(i)) continue;
+    for (const Param p : allParams) {
+        if (stateSerial != s0) break;
+        const double v = presetValue(preset, p);
+        if (!presetChanges(p)) continue;  // a preset never switches Bypass or Oversampling
+        if (std::abs(v - current[p]) < 1e-7) continue;
+        if (!start(p)) continue;
         const double startValue = gestureStart;
-        const bool edited = edit(i, v);
-        if (end(i) && edited) {
-            before[i] = startValue;
-            after[i] = v;
-            sent[i] = true;
+        const bool edited = edit(p, v);
+        if (end(p) && edited) {
+            before[p] = startValue;
+            after[p] = v;
+            sent[p] = true;
         }
     }
 
     if (grouped) hostCall([&] { return editHost->endGroup(); });
     batchActive = false;
-    for (int i = 0; i < paramCount; ++i)
-        if (sent[i] && current[i] == after[i]) ++outcome.applied;
+    for (const Param p : allParams)
+        if (sent[p] && current[p] == after[p]) ++outcome.applied;
     if (stateSerial != s0) return outcome;
-    for (int i = 0; i < paramCount; ++i)
-        if (!(current[i] == after[i])) after[i] = before[i];  // did not end at the preset's value
+    for (const Param p : allParams)
+        if (!(current[p] == after[p])) after[p] = before[p];  // did not end at the preset's value
     record(before, after);
     return outcome;
 }
@@ -252,13 +254,13 @@ EditSession::PresetOutcome EditSession::applyNamedPreset(const ParamSet& preset,
 
 // ---- the host's side ------------------------------------------------------------------------------
 
-bool EditSession::hostValue(int param, double value) noexcept {
+bool EditSession::hostValue(Param param, double value) noexcept {
     if (!hostWritable(param) || !std::isfinite(value)) return false;
     const double v = value < 0.0 ? 0.0 : value > 1.0 ? 1.0 : value;
     bool outside = false;
     if (!hostCalling && !(v == current[param])) {
         ++changeSerials[param];
-        if (param == gestureParam) gestureTainted = true;
+        if (gestureParam == param) gestureTainted = true;
         outside = true;
     }
     current[param] = v;

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -46,14 +47,14 @@ public:
     int historyCursor() const noexcept { return historyPosition; }
     bool inHostCall() const noexcept { return hostCalling; }
     // Nothing is in progress (no gesture, batch or host call): a gesture, an undo or a preset may start.
-    bool idle() const noexcept { return gestureParam < 0 && !batchActive && !hostCalling; }
+    bool idle() const noexcept { return !gestureParam && !batchActive && !hostCalling; }
 
     // One edit gesture on one parameter, forwarded to the host and recorded in the history when it
     // closes cleanly. Each is false when refused: by the host, by a gesture already open (or none for
     // edit and end), inside a host call, or for a read-only parameter.
-    bool start(int param) noexcept;
-    bool edit(int param, double value) noexcept;
-    bool end(int param) noexcept;
+    bool start(Param param) noexcept;
+    bool edit(Param param, double value) noexcept;
+    bool end(Param param) noexcept;
     // Ends the open gesture, if any, as end() does: its endEdit still goes to the current host.
     void closeGesture() noexcept;
 
@@ -75,14 +76,14 @@ public:
     // we sent), clamped to 0..1. True when it counts as an outside change: not inside a host call,
     // and different from the value held. A parameter index out of range, a read-only parameter or a
     // value that is not finite changes nothing and gives false; the door refuses those itself.
-    bool hostValue(int param, double value) noexcept;
+    bool hostValue(Param param, double value) noexcept;
     // The whole state replaced by the host: the values (and the title), the history emptied, an open
     // gesture marked to end unrecorded, and whatever runs inside a host call stopped.
     void restore(const ParamSet& values) noexcept;
     void restore(const ParamSet& values, std::u16string title) noexcept;
     // The state is gone (the door is shut down): as restore, keeping the values and the title.
     void forget() noexcept;
-    // Sends the current value of each parameter that `wanted(index)` picks (asked as the loop reaches
+    // Sends the current value of each parameter that `wanted(param)` picks (asked as the loop reaches
     // it) to the host as a gesture of its own, unrecorded: for a door whose host must hear again what a
     // restored state put in place of edits it had not yet delivered. Only with a host and nothing in
     // progress.
@@ -90,12 +91,12 @@ public:
     void announce(Wanted&& wanted) noexcept {
         if (!editHost || !idle()) return;
         batchActive = true;
-        for (int i = 0; i < paramCount; ++i) {
-            if (!wanted(i)) continue;
-            const double v = current[i];
-            if (start(i)) {
-                edit(i, v);
-                end(i);
+        for (const Param p : allParams) {
+            if (!wanted(p)) continue;
+            const double v = current[p];
+            if (start(p)) {
+                edit(p, v);
+                end(p);
             }
         }
         batchActive = false;
@@ -122,7 +123,7 @@ private:
     bool historySafe(const HistoryEntry& entry, const ParamSet& expected) const noexcept;
     const HistoryEntry* historyTarget(bool redo) const noexcept;
     bool rollBack(const HistoryEntry& entry, const ParamSet& expected, const ParamSet& target,
-                  int from) noexcept;
+                  Param from) noexcept;
     void clearHistory() noexcept { historyBase = historyCount = historyPosition = 0; }
 
     ParamSet current = defaults;
@@ -133,7 +134,7 @@ private:
     int historyBase = 0;
     int historyCount = 0;
     int historyPosition = 0;
-    int gestureParam = -1;
+    std::optional<Param> gestureParam;  // the parameter of the open gesture
     double gestureStart = 0.0;
     double gestureLast = 0.0;
     bool gestureTainted = false;  // the open gesture was disturbed and closes unrecorded

@@ -8,15 +8,15 @@
 
 namespace saturate {
 
-using ChangeSerials = std::array<std::uint64_t, paramCount>;
+using ChangeSerials = ParamTable<std::uint64_t>;
 
 struct HistoryEntry {
     ParamSet before{};
     ParamSet after{};
     ChangeSerials serials{};
 
-    // The edit touched parameter i (a NaN compares as different).
-    bool changed(int i) const noexcept { return !(before[i] == after[i]); }
+    // The edit touched the parameter (a NaN compares as different).
+    bool changed(Param p) const noexcept { return !(before[p] == after[p]); }
 };
 
 inline constexpr int historyCapacity = 128;

@@ -95,7 +95,7 @@ int render(const char* modulePath, const char* outputPath) {
         for (int b = 0; b < blocks; ++b) {
             block.detachChanges();
             for (const Change& c : schedule)
-                if (c.block == b) block.changes().add(paramIdBase + c.param).point(c.offset, c.value);
+                if (c.block == b) block.changes().add(paramId(c.param)).point(c.offset, c.value);
             for (int32 k = 0; k < blockSize; ++k)
                 for (int ch = 0; ch < 2; ++ch) block.setInput(ch, k, input[2 * (b * blockSize + k) + ch]);
             if (processor->process(block.data()) != kResultOk) {

@@ -66,7 +66,7 @@ std::string number(float value) {
     return std::string(text, end);
 }
 
-std::string displayText(int param, double normalizedValue) {
+std::string displayText(Param param, double normalizedValue) {
     std::array<char16_t, 64> text{};
     if (valueText(param, normalizedValue, text.data(), static_cast<int>(text.size())) < 0)
         throw std::runtime_error("a value text does not fit");
@@ -87,7 +87,7 @@ std::string base64(std::span<const std::uint8_t> bytes) {
 
 // The unit of what a control port carries (hostPlain): High Cut Frequency carries its cut travel,
 // a percentage, not the frequency its texts show.
-std::string_view unitOf(int param) {
+std::string_view unitOf(Param param) {
     if (param == highCutFrequency) return "units:pc";
     const std::u16string_view unit = units[param];
     if (unit == u" dB") return "units:db";
@@ -101,7 +101,7 @@ std::string scalePoint(std::string_view label, float value) {
 }
 
 std::string controlPortText(std::uint32_t index, const ControlPort& port) {
-    const int param = port.param;
+    const Param param = port.param;
     const int steps = stepCounts[param];
     std::string t = "        a lv2:InputPort , lv2:ControlPort ;\n";
     t += "        lv2:index " + std::to_string(index) + " ;\n";

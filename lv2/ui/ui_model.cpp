@@ -61,14 +61,14 @@ void UiModel::touch(std::uint32_t port, bool grabbed) noexcept {
     if (host.touch && host.touch->touch) host.touch->touch(host.touch->handle, port, grabbed);
 }
 
-bool UiModel::PortWrites::beginEdit(int param) noexcept {
+bool UiModel::PortWrites::beginEdit(Param param) noexcept {
     const int port = controlPortOf(param);
     if (port < 0) return false;
     model.touch(static_cast<std::uint32_t>(port), true);
     return true;
 }
 
-bool UiModel::PortWrites::performEdit(int param, double value) noexcept {
+bool UiModel::PortWrites::performEdit(Param param, double value) noexcept {
     const int port = controlPortOf(param);
     if (port < 0) return false;
     const float v = portValue(param, value);
@@ -77,7 +77,7 @@ bool UiModel::PortWrites::performEdit(int param, double value) noexcept {
     return true;
 }
 
-bool UiModel::PortWrites::endEdit(int param) noexcept {
+bool UiModel::PortWrites::endEdit(Param param) noexcept {
     const int port = controlPortOf(param);
     if (port < 0) return false;
     model.touch(static_cast<std::uint32_t>(port), false);
@@ -121,7 +121,7 @@ void UiModel::portEvent(std::uint32_t port, std::uint32_t size, std::uint32_t fo
 // change; anything else is the host's own change, shown at once and counted against undo.
 void UiModel::controlValue(std::uint32_t port, float value) noexcept {
     if (!std::isfinite(value)) return;
-    const int param = controlPorts[port].param;
+    const Param param = controlPorts[port].param;
     Written& mine = written[port];
     const std::uint64_t now = platform::tickCountMs();
     const bool echo = mine.take(value, now);

@@ -51,9 +51,9 @@ private:
     class PortWrites final : public EditHost {
     public:
         explicit PortWrites(UiModel& m) noexcept : model(m) {}
-        bool beginEdit(int param) noexcept override;
-        bool performEdit(int param, double value) noexcept override;
-        bool endEdit(int param) noexcept override;
+        bool beginEdit(Param param) noexcept override;
+        bool performEdit(Param param, double value) noexcept override;
+        bool endEdit(Param param) noexcept override;
 
     private:
         UiModel& model;
@@ -62,7 +62,7 @@ private:
     class TitleSender final : public SessionObserver {
     public:
         explicit TitleSender(UiModel& m) noexcept : model(m) {}
-        void valueEdited(int) noexcept override {}
+        void valueEdited(Param) noexcept override {}
         void titleChanged() noexcept override;
 
     private:

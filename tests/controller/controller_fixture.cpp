@@ -7,7 +7,7 @@ namespace saturate::test {
 
 using namespace vst;
 
-ParamSet with(std::initializer_list<std::pair<int, double>> changes, ParamSet base) {
+ParamSet with(std::initializer_list<std::pair<Param, double>> changes, ParamSet base) {
     for (auto [param, value] : changes) base[static_cast<std::size_t>(param)] = value;
     return base;
 }
@@ -42,7 +42,7 @@ IPtr<testhost::MemoryStream> streamOf(Bytes bytes) {
 
 ParamSet valuesOf(IEditController* controller) {
     ParamSet out{};
-    for (int i = 0; i < paramCount; ++i)
+    for (const Param i : allParams)
         out[static_cast<std::size_t>(i)] = controller->getParamNormalized(idOf(i));
     return out;
 }
@@ -83,7 +83,7 @@ void EditorSideTest::fresh() {
     ASSERT_EQ(controller->setComponentHandler(handler.get()), kResultOk);
 }
 
-bool EditorSideTest::gesture(int param, std::initializer_list<double> edits) {
+bool EditorSideTest::gesture(Param param, std::initializer_list<double> edits) {
     EXPECT_TRUE(controller->start(param)) << "start(" << param << ")";
     for (double v : edits) EXPECT_TRUE(controller->edit(param, v)) << "edit(" << param << ", " << v << ")";
     return controller->end(param);

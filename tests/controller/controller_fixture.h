@@ -17,6 +17,7 @@
 #include "tests/host/component_handler.h"
 #include "tests/host/memory_stream.h"
 #include "tests/host/module_host.h"
+#include "tests/params/param_print.h"
 #include "vst3/controller/controller.h"
 
 namespace saturate::test {
@@ -26,7 +27,7 @@ using Call = testhost::ComponentHandler::Call;
 using Record = testhost::ComponentHandler::Record;
 
 // Host parameter ID of a parameter index.
-constexpr vst::ParamID idOf(int param) { return paramIdBase + static_cast<vst::ParamID>(param); }
+constexpr vst::ParamID idOf(Param param) { return paramId(param); }
 
 // The count of an object, seen through an addRef and release pair.
 template <class Object>
@@ -36,7 +37,7 @@ vst::uint32 countOf(Object* object) {
 }
 
 // A set with some values changed.
-ParamSet with(std::initializer_list<std::pair<int, double>> changes, ParamSet base = defaults);
+ParamSet with(std::initializer_list<std::pair<Param, double>> changes, ParamSet base = defaults);
 // A set as a saved state carries it: every value rounded to single precision.
 ParamSet stored(ParamSet values);
 
@@ -83,7 +84,7 @@ protected:
 
     // One whole gesture: start, an edit per value, end. Start and every edit must succeed; returns end's
     // result.
-    bool gesture(int param, std::initializer_list<double> values);
+    bool gesture(Param param, std::initializer_list<double> values);
     // setState with a controller state of these values and title; must succeed.
     void loadState(const ParamSet& values, std::u16string_view title = u"Presets");
     vst::IEditController* host() const { return controller.get(); }

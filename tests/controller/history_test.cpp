@@ -16,7 +16,7 @@ constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr double inf = std::numeric_limits<double>::infinity();
 
 // The handler calls of one whole gesture that sends one value.
-std::vector<Record> gestureCalls(int param, double value) {
+std::vector<Record> gestureCalls(Param param, double value) {
     return {
         {Call::begin, idOf(param), 0.0}, {Call::perform, idOf(param), value}, {Call::end, idOf(param), 0.0}};
 }
@@ -42,13 +42,11 @@ TEST_F(EditGesture, ForwardsBeginPerformAndEndAndRecordsOneEntry) {
     EXPECT_EQ(controller->historyCursor(), 1);
 }
 
-TEST_F(EditGesture, StartIsRefusedWhileAGestureIsOpenAndForIndicesOutsideTheTable) {
+TEST_F(EditGesture, StartIsRefusedWhileAGestureIsOpen) {
     ASSERT_TRUE(controller->start(drive));
     EXPECT_FALSE(controller->start(tone));
     EXPECT_FALSE(controller->start(drive));
     ASSERT_TRUE(controller->end(drive));
-    EXPECT_FALSE(controller->start(-1));
-    EXPECT_FALSE(controller->start(18));
     EXPECT_EQ(handler->calls(),
               (std::vector<Record>{{Call::begin, idOf(drive), 0.0}, {Call::end, idOf(drive), 0.0}}));
 }

@@ -76,7 +76,7 @@ TEST_F(ControllerParameterInfo, EachRowCarriesItsIdTitlesUnitsStepsDefaultAndFla
         SCOPED_TRACE(narrow(row.title));
         ParameterInfo info{};
         ASSERT_EQ(controller->getParameterInfo(row.index, &info), kResultOk);
-        EXPECT_EQ(info.id, idOf(row.index));
+        EXPECT_EQ(info.id, paramIdBase + static_cast<ParamID>(row.index));
         EXPECT_EQ(std::u16string(info.title), row.title);
         EXPECT_EQ(std::u16string(info.shortTitle), row.title);
         EXPECT_EQ(std::u16string(info.units), row.units);
@@ -110,7 +110,7 @@ std::u16string textOf(IEditController* controller, ParamID id, double value) {
 
 struct TextCase {
     const char* name;
-    int param;
+    Param param;
     double value;
     std::u16string_view want;
 };
@@ -145,7 +145,7 @@ TEST_F(ControllerValueText, AnUnknownIdOrANullBufferIsRefused) {
 
 struct TypedCase {
     const char* name;
-    int param;
+    Param param;
     std::u16string_view text;
     double want;  // NaN: the text is refused
 };

@@ -63,10 +63,7 @@ TEST(FactoryPresets, HoldTheEighteenPublishedNamesAndValuesExactly) {
         SCOPED_TRACE(narrow(table[k].name));
         EXPECT_EQ(factoryPresets[k].name, table[k].name);
         const ParamSet want = whole(table[k]);
-        for (int i = 0; i < paramCount; ++i)
-            EXPECT_EQ(factoryPresets[k].values[static_cast<std::size_t>(i)],
-                      want[static_cast<std::size_t>(i)])
-                << "parameter " << i;
+        for (const Param i : allParams) EXPECT_EQ(factoryPresets[k].values[i], want[i]) << "parameter " << i;
     }
 }
 
@@ -83,13 +80,13 @@ TEST(FactoryPresets, TubePresenceLowMixIsTheDoubleProductOfItsTwoFactors) {
 const ParamSet pushHard = factoryPresets[13].values;
 const ParamSet threeChanged = with({{drive, 0.5}, {tone, 0.75}, {lowGuard, 0.25}});
 
-std::vector<Record> gestureCalls(int param, double value) {
+std::vector<Record> gestureCalls(Param param, double value) {
     return {
         {Call::begin, idOf(param), 0.0}, {Call::perform, idOf(param), value}, {Call::end, idOf(param), 0.0}};
 }
 
 // Whether any begin, perform or end call reached the host for a parameter.
-bool touched(const ComponentHandler& handler, int param) {
+bool touched(const ComponentHandler& handler, Param param) {
     for (const Record& r : handler.calls())
         if ((r.kind == Call::begin || r.kind == Call::perform || r.kind == Call::end) && r.id == idOf(param))
             return true;
@@ -101,7 +98,7 @@ using PresetApplication = EditorSideTest;
 TEST_F(PresetApplication, SendsEachChangedParameterInOrderInsideOneGroupAndRecordsOneEntry) {
     controller->applyPreset(pushHard);
     std::vector<Record> want{{Call::startGroup, 0, 0.0}};
-    for (int i = 0; i < paramCount; ++i)
+    for (const Param i : allParams)
         if (i != bypass && i != oversampling && pushHard[i] != defaults[i]) {
             const auto calls = gestureCalls(i, pushHard[i]);
             want.insert(want.end(), calls.begin(), calls.end());
@@ -167,7 +164,7 @@ TEST_F(PresetApplication, SanitisesValuesBeforeSendingThem) {
 
 struct CloseCase {
     const char* name;
-    int param;
+    Param param;
     double current, preset;
     bool applied;
 };

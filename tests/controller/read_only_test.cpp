@@ -11,12 +11,12 @@ namespace {
 
 using namespace vst;
 
-constexpr int readOnly[] = {legacyWetBlend, lowCut, highCut};
+constexpr Param readOnly[] = {legacyWetBlend, lowCut, highCut};
 
 using ReadOnlyEdits = EditorSideTest;
 
 TEST_F(ReadOnlyEdits, NoGestureOpensOnThemAndNothingReachesTheHost) {
-    for (int param : readOnly) {
+    for (const Param param : readOnly) {
         EXPECT_FALSE(controller->start(param)) << param;
         EXPECT_FALSE(controller->edit(param, 0.0)) << param;
     }
@@ -42,7 +42,7 @@ TEST_F(ReadOnlyEdits, APresetAppliesEverythingElseAndLeavesThemAsTheStateSays) {
 TEST_F(ReadOnlyEdits, AHostValueForThemIsRefusedAndTheStateValueStays) {
     const ParamSet state = stored(with({{legacyWetBlend, 0.25}}));
     loadState(state);
-    for (int param : readOnly) {
+    for (const Param param : readOnly) {
         EXPECT_EQ(host()->setParamNormalized(idOf(param), 1.0 - state[param]), kResultFalse) << param;
         EXPECT_EQ(host()->getParamNormalized(idOf(param)), state[param]) << param;
     }

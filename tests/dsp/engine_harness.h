@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dsp/engine.h"
+#include "tests/params/param_print.h"
 
 namespace saturate::test {
 

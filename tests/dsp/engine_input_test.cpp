@@ -65,7 +65,7 @@ TEST(EngineInput, NonFiniteParameterValuesAreIgnoredByTheRamps) {
     const auto input = noise(2000, 0.5, 5);
     auto engine = preparedEngine(48000.0, withValues({{drive, 0.6}}));
     auto reference = preparedEngine(48000.0, withValues({{drive, 0.6}}));
-    for (int param : {int(drive), int(output), int(tone), int(bypass), int(boost)}) {
+    for (const Param param : {drive, output, tone, bypass, boost}) {
         engine->applyParam(param, nan);
         engine->applyParam(param, inf);
     }

@@ -53,7 +53,7 @@ TEST(ModelCurve, TubeAndDiodeAreAsymmetricAndRemoveTheirBias) {
 TEST(ModelCurve, NonFiniteParameterValuesAreReadAsSanitised) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     auto values = withValues({{drive, 0.5}});
-    for (int i = 0; i < paramCount; ++i) {
+    for (const Param i : allParams) {
         ParamSet broken = values;
         broken[i] = nan;
         EXPECT_TRUE(std::isfinite(modelCurve(0.5, broken))) << "parameter " << i;

@@ -75,7 +75,7 @@ TEST(CurveCaption, FirstApplicableReasonWins) {
     const MeterReading live{true, 0.3f, 0.3f, 0.01f, 0};
     const MeterReading quiet{true, 0.0004f, 0, 0, 0};
     const MeterReading stale{};
-    const auto set = [](std::initializer_list<std::pair<int, double>> changes) {
+    const auto set = [](std::initializer_list<std::pair<Param, double>> changes) {
         ParamSet v = defaults;
         for (const auto& [p, x] : changes) v[static_cast<std::size_t>(p)] = x;
         return v;

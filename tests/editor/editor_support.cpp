@@ -21,11 +21,9 @@ namespace saturate::test {
 
 using namespace motion::ui;
 
-void setValues(Controller& controller, std::initializer_list<std::pair<int, double>> values) {
+void setValues(Controller& controller, std::initializer_list<std::pair<Param, double>> values) {
     for (const auto& [param, value] : values)
-        EXPECT_EQ(controller.setParamNormalized(paramIdBase + static_cast<vst::ParamID>(param), value),
-                  vst::kResultOk)
-            << param;
+        EXPECT_EQ(controller.setParamNormalized(paramId(param), value), vst::kResultOk) << slot(param);
 }
 
 MeterFeed::MeterFeed(Controller& c)

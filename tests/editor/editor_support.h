@@ -11,6 +11,7 @@
 #include "meter/scope_block.h"
 #include "tests/host/connection.h"
 #include "tests/host/host_application.h"
+#include "tests/params/param_print.h"
 #include "vst3/controller/controller.h"
 
 #include <array>
@@ -19,9 +20,18 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
+
+namespace saturate {
+// Controls in test messages: a parameter's by its parameter, the editor's own by their number.
+inline std::ostream& operator<<(std::ostream& out, Control c) {
+    if (const auto p = paramOf(c)) return out << "control of " << *p;
+    return out << "control " << static_cast<int>(c);
+}
+}  // namespace saturate
 
 namespace saturate::test {
 
@@ -36,7 +46,7 @@ struct OwnedController {
 };
 
 // Sets parameters the way a host does.
-void setValues(Controller& controller, std::initializer_list<std::pair<int, double>> values);
+void setValues(Controller& controller, std::initializer_list<std::pair<Param, double>> values);
 
 // Feeds meter responses to a controller through its request/response exchange with a stand-in peer.
 class MeterFeed {
@@ -143,7 +153,7 @@ public:
     void releasePointer() override {}
     void focusWindow() override {}
     bool beginResize(int, int) override { return false; }
-    bool hostMenu(int, int, int) override { return false; }
+    bool hostMenu(Param, int, int) override { return false; }
     void userPreset(bool) override {}
     std::uint64_t clock = 1000;
 };

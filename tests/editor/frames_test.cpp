@@ -108,7 +108,7 @@ const Case cases[] = {
      [](EditorState& s, Controller& c, std::uint64_t) {
          s.advanced = true;
          s.advancedTime = 1;
-         s.focus = tone;
+         s.focus = control(tone);
          setValues(c, {{tone, 0.3}, {lowGuard, 0.6}, {compensate, 1}, {lowCutFrequency, 0.4}});
      }},
     {"advanced-curve",
@@ -129,14 +129,14 @@ const Case cases[] = {
     {"bypassed",
      [](EditorState& s, Controller& c, std::uint64_t) {
          s.signalView = false;
-         s.focus = bypass;
+         s.focus = control(bypass);
          setValues(c, {{bypass, 1}});
      }},
     {"voicing-menu",
      [](EditorState& s, Controller& c, std::uint64_t) {
          s.colourMenu = true;
          s.colourRow = 4;
-         s.focus = colour;
+         s.focus = control(colour);
          setValues(c, {{colour, 3.0 / 6.0}, {cutoffEditTarget, 0.5}, {highCutFrequency, 0.3}});
      }},
     {"browser-factory",
@@ -167,12 +167,12 @@ const Case cases[] = {
      std::nullopt, true},
     {"popup-menu",
      [](EditorState& s, Controller&, std::uint64_t) {
-         s.menuControl = drive;
+         s.menuParam = drive;
          s.menuRect = popupRect(150, 330);
      }},
     {"popup-typing",
      [](EditorState& s, Controller&, std::uint64_t) {
-         s.menuControl = output;
+         s.menuParam = output;
          s.menuRect = popupRect(300, 120);
          s.typing = true;
          std::u16string_view typed = u"-4.5";
@@ -181,7 +181,7 @@ const Case cases[] = {
      Probe{{455, 150}, 0xFF151B1F}, true},
     {"popup-typing-invalid",
      [](EditorState& s, Controller&, std::uint64_t) {
-         s.menuControl = lowCutFrequency;
+         s.menuParam = lowCutFrequency;
          s.menuRect = popupRect(600, 40);
          s.typing = true;
          s.entryInvalid = true;
@@ -190,9 +190,9 @@ const Case cases[] = {
      }},
     {"help-drive",
      [](EditorState& s, Controller& c, std::uint64_t now) {
-         s.helpControl = drive;
+         s.helpControl = control(drive);
          s.helpTime = now - 500;
-         s.hover = drive;
+         s.hover = control(drive);
          setValues(c, {{drive, 7.0 / 30.0}});
      },
      Probe{{200, 283}, 0xFF1A2027}},
@@ -206,9 +206,9 @@ const Case cases[] = {
      [](EditorState& s, Controller& c, std::uint64_t now) {
          s.advanced = true;
          s.advancedTime = 1;
-         s.helpControl = oversampling;
+         s.helpControl = control(oversampling);
          s.helpTime = now - 600;
-         s.hover = oversampling;
+         s.hover = control(oversampling);
          setValues(c, {{oversampling, 2.0 / 3.0}});
      }},
     {"long-title",

@@ -29,8 +29,8 @@ public:
     void releasePointer() override { ++releases; }
     void focusWindow() override { ++focusRequests; }
     bool beginResize(int, int) override { return false; }
-    bool hostMenu(int control, int, int) override {
-        menuAsked = control;
+    bool hostMenu(Param param, int, int) override {
+        menuAsked = param;
         return offersMenu;
     }
     void userPreset(bool save) override { userPresetCalls.push_back(save); }
@@ -38,7 +38,8 @@ public:
     std::uint64_t clock = 1000;
     bool open = true;
     bool offersMenu = false;
-    int invalidations = 0, releases = 0, focusRequests = 0, menuAsked = -1;
+    int invalidations = 0, releases = 0, focusRequests = 0;
+    std::optional<Param> menuAsked;
     std::vector<bool> userPresetCalls;
 };
 
@@ -46,7 +47,7 @@ class InputTest : public ::testing::Test {
 protected:
     InputTest() { controller->setComponentHandler(handler.get()); }
 
-    double value(int param) const { return controller->currentValues()[static_cast<std::size_t>(param)]; }
+    double value(Param param) const { return controller->currentValues()[static_cast<std::size_t>(param)]; }
     // One left click (press and release) at a base point.
     void click(int x, int y, bool doubleClick = false) {
         input.press(x, y, doubleClick);
@@ -67,10 +68,11 @@ protected:
 };
 
 // The centre of a control's rectangle.
-std::pair<int, int> centre(int id) {
+std::pair<int, int> centre(Control id) {
     const motion::ui::RectF r = bounds(id);
     return {static_cast<int>(r.x + r.width / 2), static_cast<int>(r.y + r.height / 2)};
 }
+std::pair<int, int> centre(Param p) { return centre(control(p)); }
 
 TEST_F(InputTest, HitTestingNamesTheParameterBehindSharedKnobsAndTheAdvancedPanelOnlyWhenOpen) {
     EXPECT_EQ(input.hit(300, 320), boost);  // scope 0
@@ -90,7 +92,7 @@ TEST_F(InputTest, HitTestingNamesTheParameterBehindSharedKnobsAndTheAdvancedPane
 
 TEST_F(InputTest, DragsCountFromTheStartOfTheDragWithFineStepsUnderShift) {
     struct Case {
-        int param;
+        Param param;
         int dx, dy;
         bool shift;
         double expected;
@@ -125,12 +127,12 @@ TEST_F(InputTest, EachGestureReachesTheHostAsBeginPerformEndAndMakesOneUndoStep)
     EXPECT_EQ(handler->count(Call::begin), 1);
     EXPECT_EQ(handler->count(Call::end), 1);
     EXPECT_EQ(controller->historySize(), before + 2);
-    EXPECT_EQ(state.dragParam, noControl);
+    EXPECT_EQ(state.dragParam, std::nullopt);
 }
 
 TEST_F(InputTest, ARefusedBeginMeansNoDragAndTheClickOnlyMovesTheFocus) {
     handler->refuse(Call::begin);
-    state.focus = output;
+    state.focus = control(output);
     input.press(100, 350, false);
     input.move(100, 300, false);
     input.endDrag();
@@ -143,7 +145,7 @@ TEST_F(InputTest, ClicksOnSwitchesAndSelectorsSetTheirValues) {
     state.advanced = true;
     struct Case {
         int x, y;
-        int param;
+        Param param;
         double expected;
     };
     const Case cases[] = {
@@ -203,7 +205,7 @@ TEST_F(InputTest, ViewTabsAndTheScopeSelectorChangeOnlyTheEditor) {
 // The dial under the pointer takes the focus and the notch; where no dial is under the pointer the
 // focused dial moves. Each notch is one gesture.
 TEST_F(InputTest, WheelAdjustsTheDialUnderThePointerElseTheFocusedOne) {
-    state.focus = drive;
+    state.focus = control(drive);
     const auto [ox, oy] = centre(output);
     input.windowWheel(ox, oy, 1.0);
     EXPECT_NEAR(value(output), 0.5 + 0.024, 1e-12);
@@ -223,7 +225,7 @@ TEST_F(InputTest, WheelAdjustsTheDialUnderThePointerElseTheFocusedOne) {
     EXPECT_EQ(state.focus, tone);
     state.advanced = false;
 
-    state.focus = lowCutFrequency;  // a focused cut does not take a notch over another dial
+    state.focus = control(lowCutFrequency);  // a focused cut does not take a notch over another dial
     setValues(*controller, {{drive, 0.22}});
     const auto [dx, dy] = centre(drive);
     input.windowWheel(dx, dy, 1.0);
@@ -231,11 +233,11 @@ TEST_F(InputTest, WheelAdjustsTheDialUnderThePointerElseTheFocusedOne) {
     EXPECT_EQ(value(lowCutFrequency), 0.0);
     EXPECT_EQ(state.focus, drive);
 
-    state.focus = lowCutFrequency;  // ... but does over the display
+    state.focus = control(lowCutFrequency);  // ... but does over the display
     input.windowWheel(100, 250, 1.0);
     EXPECT_NEAR(value(lowCutFrequency), cutoffValue(lowCutFrequency, 80.0) + 0.06, 1e-12);
     setValues(*controller, {{lowCutFrequency, 0.0}});
-    state.focus = drive;
+    state.focus = control(drive);
 
     input.windowWheel(560, 60, 1.0);  // a Low Cut that is off comes on at 80 Hz, then moves a notch
     EXPECT_NEAR(value(lowCutFrequency), cutoffValue(lowCutFrequency, 80.0) + 0.06, 1e-12);
@@ -245,16 +247,16 @@ TEST_F(InputTest, WheelAdjustsTheDialUnderThePointerElseTheFocusedOne) {
     input.windowWheel(560, 60, -1.0);  // down on an off cut leaves it off
     EXPECT_LT(value(lowCutFrequency), 0.025);
 
-    state.focus = colour;  // not a dial: nothing to adjust
+    state.focus = control(colour);  // not a dial: nothing to adjust
     EXPECT_FALSE(input.wheelAt(noControl, 1.0));
-    state.menuControl = drive;
-    EXPECT_FALSE(input.wheelAt(drive, 1.0));
+    state.menuParam = drive;
+    EXPECT_FALSE(input.wheelAt(control(drive), 1.0));
 }
 
 // The host's wheel follows the same rule with the control under the pointer.
 TEST_F(InputTest, HostWheelAdjustsTheHoveredDialElseTheFocusedOne) {
-    state.focus = drive;
-    state.hover = output;
+    state.focus = control(drive);
+    state.hover = control(output);
     EXPECT_TRUE(input.hostWheel(1.0f));
     EXPECT_NEAR(value(output), 0.5 + 0.024, 1e-12);
     EXPECT_DOUBLE_EQ(value(drive), defaults[drive]);
@@ -272,15 +274,19 @@ TEST_F(InputTest, HostWheelAdjustsTheHoveredDialElseTheFocusedOne) {
 TEST_F(InputTest, TabWalksTheFocusOrderOfTheShownControls) {
     struct Case {
         bool advanced;
-        int from;
+        Control from;
         bool shift;
-        int to;
+        Control to;
     };
     const Case cases[] = {
-        {false, output, false, advancedButton}, {false, bypass, false, presetsButton},
-        {false, presetsButton, true, bypass},   {false, midMix, false, output},
-        {false, tone, false, presetsButton},    {true, lowCutFrequency, false, tone},
-        {true, highCutFrequency, false, tone},  {false, scopeSelector, false, boost},
+        {false, control(output), false, advancedButton},
+        {false, control(bypass), false, presetsButton},
+        {false, presetsButton, true, control(bypass)},
+        {false, control(midMix), false, control(output)},
+        {false, control(tone), false, presetsButton},
+        {true, control(lowCutFrequency), false, control(tone)},
+        {true, control(highCutFrequency), false, control(tone)},
+        {false, scopeSelector, false, control(boost)},
     };
     for (const Case& c : cases) {
         state.advanced = c.advanced;
@@ -292,19 +298,19 @@ TEST_F(InputTest, TabWalksTheFocusOrderOfTheShownControls) {
 
 TEST_F(InputTest, KeysOnTheFocusedControl) {
     struct Case {
-        int focus;
+        Control focus;
         int key;
         bool shift;
-        int param;
+        Param param;
         double expected;
     };
     const Case cases[] = {
-        {drive, vk::up, false, drive, 0.22 + 0.025},
-        {drive, vk::left, true, drive, 0.22 - 0.005},
-        {colour, vk::left, false, colour, 1.0},  // wraps from Round to Edge
-        {oversampling, vk::right, false, oversampling, 1.0},
+        {control(drive), vk::up, false, drive, 0.22 + 0.025},
+        {control(drive), vk::left, true, drive, 0.22 - 0.005},
+        {control(colour), vk::left, false, colour, 1.0},  // wraps from Round to Edge
+        {control(oversampling), vk::right, false, oversampling, 1.0},
         {cutTargetSelector, vk::right, false, cutoffEditTarget, 0.5},
-        {oversampling, vk::enter, false, oversampling, 1.0},
+        {control(oversampling), vk::enter, false, oversampling, 1.0},
     };
     for (const Case& c : cases) {
         setValues(*controller,
@@ -313,7 +319,7 @@ TEST_F(InputTest, KeysOnTheFocusedControl) {
         EXPECT_TRUE(input.key(c.key, c.shift));
         EXPECT_NEAR(value(c.param), c.expected, 1e-12) << "focus " << c.focus << " key " << c.key;
     }
-    state.focus = colour;
+    state.focus = control(colour);
     EXPECT_FALSE(input.key(vk::up, false));  // Up on a selector is the default handling's
     EXPECT_FALSE(input.key(vk::escape, false));
     EXPECT_FALSE(input.hostKey(hostKeyOf(0, 6, 0)));  // Esc from the host, panel closed: unhandled
@@ -326,7 +332,7 @@ TEST_F(InputTest, EnterOnAFocusedButtonDoesWhatAClickOnItDoes) {
         return std::tuple(s.focus, s.advanced, s.advancedTime, s.presetsOpen, s.signalView, s.viewControl,
                           s.viewTime);
     };
-    for (const int button : {advancedButton, presetsButton, signalTab, curveTab}) {
+    for (const Control button : {advancedButton, presetsButton, signalTab, curveTab}) {
         EditorState clicked, keyed;
         Input clicks{clicked, *controller, host};
         Input keys{keyed, *controller, host};
@@ -340,23 +346,23 @@ TEST_F(InputTest, EnterOnAFocusedButtonDoesWhatAClickOnItDoes) {
 }
 
 TEST_F(InputTest, TypedEntryCommitsInThePlainUnitOrShowsItIsInvalid) {
-    state.focus = output;
+    state.focus = control(output);
     ASSERT_TRUE(input.key(vk::enter, false));
-    ASSERT_EQ(state.menuControl, output);
+    ASSERT_EQ(state.menuParam, output);
     ASSERT_TRUE(state.typing);
     EXPECT_EQ(entry(), u"0.00");
     for (const char16_t c : std::u16string(u"+6,5")) input.typeValue(c);
     EXPECT_EQ(entry(), u"+6.5");
     EXPECT_TRUE(input.hostKey(hostKeyOf(13, 0, 0)));
-    EXPECT_EQ(state.menuControl, noControl);
+    EXPECT_EQ(state.menuParam, std::nullopt);
     EXPECT_NEAR(plain(output, value(output)), 6.5, 1e-9);
 
-    state.focus = output;
+    state.focus = control(output);
     input.key(vk::enter, false);
     for (const char16_t c : std::u16string(u"1.2.3")) input.typeValue(c);
     input.commitValue();
     EXPECT_TRUE(state.entryInvalid);
-    EXPECT_EQ(state.menuControl, output);
+    EXPECT_EQ(state.menuParam, output);
     input.typeValue(u'x');  // not accepted: the invalid state stays
     EXPECT_TRUE(state.entryInvalid);
     input.typeValue(8);
@@ -374,29 +380,29 @@ TEST_F(InputTest, TypedEntryCommitsInThePlainUnitOrShowsItIsInvalid) {
         EXPECT_TRUE(state.entryInvalid) << std::string(text.begin(), text.end());
     }
     EXPECT_TRUE(input.hostKey(hostKeyOf(27, 0, 0)));
-    EXPECT_EQ(state.menuControl, noControl);
+    EXPECT_EQ(state.menuParam, std::nullopt);
 }
 
 TEST_F(InputTest, TheValuePopupOpensWhereTheHostOffersNoMenuAndResetsOrStartsTyping) {
     setValues(*controller, {{drive, 0.6}});
     input.contextMenu(100, 350, false);
     EXPECT_EQ(host.menuAsked, drive);
-    ASSERT_EQ(state.menuControl, drive);
+    ASSERT_EQ(state.menuParam, drive);
     EXPECT_EQ(state.menuRect.x, 100);
     const motion::ui::RectF r = state.menuRect;
     click(static_cast<int>(r.x) + 10, static_cast<int>(r.y) + 40);  // "Reset to default"
-    EXPECT_EQ(state.menuControl, noControl);
+    EXPECT_EQ(state.menuParam, std::nullopt);
     EXPECT_DOUBLE_EQ(value(drive), 0.22);
 
     host.offersMenu = true;
     input.contextMenu(100, 350, false);
-    EXPECT_EQ(state.menuControl, noControl);  // the host shows its own
+    EXPECT_EQ(state.menuParam, std::nullopt);  // the host shows its own
 
     host.offersMenu = false;
     input.contextMenu(300, 20, false);  // not a dial: nothing
-    EXPECT_EQ(state.menuControl, noControl);
+    EXPECT_EQ(state.menuParam, std::nullopt);
     input.contextMenu(640, 430, false);
-    EXPECT_EQ(state.menuControl, noControl);
+    EXPECT_EQ(state.menuParam, std::nullopt);
     EXPECT_EQ(popupRect(600, 400).x, 474);
     EXPECT_EQ(popupRect(600, 400).y, 368);
 }
@@ -448,7 +454,7 @@ TEST_F(InputTest, HoverFollowsThePointerWhenAnOverlayCloses) {
         std::pair<int, int> opener;  // the button clicked to open
         std::pair<int, int> rest;    // where the pointer is when the overlay closes
         std::function<void()> close;
-        int hover;
+        Control hover;
     };
     const Case cases[] = {
         {"a preset chosen", {500, 20}, {rowX, rowY}, [&] { click(rowX, rowY); }, noControl},
@@ -457,7 +463,11 @@ TEST_F(InputTest, HoverFollowsThePointerWhenAnOverlayCloses) {
          {520, 420},
          [&] { input.key(vk::escape, false); },
          advancedButton},
-        {"the browser closed by a click beside it", {500, 20}, {100, 350}, [&] { click(100, 350); }, drive},
+        {"the browser closed by a click beside it",
+         {500, 20},
+         {100, 350},
+         [&] { click(100, 350); },
+         control(drive)},
         {"the browser closed with its button", {500, 20}, {500, 20}, [&] { click(500, 20); }, presetsButton},
         {"a voicing chosen",
          {300, 20},
@@ -468,7 +478,7 @@ TEST_F(InputTest, HoverFollowsThePointerWhenAnOverlayCloses) {
          {300, 20},
          {540, 350},
          [&] { input.contextMenu(540, 350, false); },
-         output},
+         control(output)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -512,7 +522,7 @@ TEST_F(InputTest, AChosenPresetIsCalledLoadedOnlyAsFarAsTheHostTookIt) {
     EXPECT_EQ(controller->historySize(), entries);
 
     handler->allow();
-    handler->refuse(Call::begin, paramIdBase + tone);  // one parameter refused
+    handler->refuse(Call::begin, paramId(tone));  // one parameter refused
     input.choosePreset(roundBus);
     EXPECT_EQ(value(drive), bus.values[drive]);
     EXPECT_EQ(value(tone), loaded[tone]);

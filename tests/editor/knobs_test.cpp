@@ -16,7 +16,7 @@ using crown::bifrost_control::spectral;
 constexpr Argb trackColour = 0xFF4B575E;
 
 // The lit segments of a knob: the arcs on its dial other than the grey track.
-std::vector<ArcStroke> litSegmentsOf(const RecordingGraphics& g, int id) {
+std::vector<ArcStroke> litSegmentsOf(const RecordingGraphics& g, Param id) {
     std::vector<ArcStroke> lit;
     for (const ArcStroke& a : arcs(g))
         if (a.box == dialBox(id) && a.pen.colour != trackColour) lit.push_back(a);
@@ -28,8 +28,8 @@ Argb segmentColour(double a, double travel = 0.0) {
     return argb(0xEE, static_cast<unsigned>(c.r), static_cast<unsigned>(c.g), static_cast<unsigned>(c.b));
 }
 
-Recording drawKnob(SceneParts& parts, int id, double value, double phase = 0.0) {
-    parts.values[static_cast<std::size_t>(id)] = value;
+Recording drawKnob(SceneParts& parts, Param id, double value, double phase = 0.0) {
+    parts.values[id] = value;
     Scene scene = parts.scene(5000, phase);
     knob(scene, id);
     return std::move(parts.recording);
@@ -37,7 +37,7 @@ Recording drawKnob(SceneParts& parts, int id, double value, double phase = 0.0) 
 
 TEST(Knob, DialsAreSizedAndPlacedByTheirTable) {
     const struct {
-        int id;
+        Param id;
         float diameter, readout;
         glyphs::Mark mark;
     } cases[] = {
@@ -133,7 +133,7 @@ TEST(Knob, ReadoutUsesTheReadoutFaceOrFallsBackToBoldUiText) {
 TEST(Knob, TheFocusFrameNeedsTheWindowFocused) {
     const auto frameDrawn = [](bool windowFocused) {
         SceneParts parts;
-        parts.state.focus = drive;
+        parts.state.focus = control(drive);
         parts.state.windowFocused = windowFocused;
         const Recording g = drawKnob(parts, drive, 0.5);
         for (const Record& r : g->calls())

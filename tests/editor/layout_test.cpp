@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <optional>
+#include <utility>
 
 namespace saturate {
 namespace {
@@ -27,34 +29,36 @@ TEST(Bounds, EveryRowOfTheTableWithTheHiddenParametersOnTheBypassButton) {
         {7, bypassButton},         {9, bypassButton},         {10, bypassButton},
         {15, bypassButton},
     };
-    for (const auto& row : rows) EXPECT_EQ(bounds(row.id), row.rect) << row.id;
+    for (const auto& row : rows) EXPECT_EQ(bounds(static_cast<Control>(row.id)), row.rect) << row.id;
 }
 
 // An unknown id once fell to the Bypass button, so a stray id drew or hit the button; now it has no
 // place: an empty rectangle that no point hits (and no constant expression compiles).
 TEST(Bounds, AnUnknownIdIsNoControlsPlaceNotTheBypassButton) {
-    for (const int id :
-         {24, 99, noControl, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()}) {
-        EXPECT_FALSE(knownControl(id)) << id;
-        EXPECT_EQ(bounds(id), RectF{}) << id;
-        EXPECT_FALSE(has(bounds(id), 599, 423)) << id;  // the middle of the Bypass button
-        EXPECT_FALSE(has(bounds(id), 0, 0)) << id;
+    for (const int number : {24, 99, -1, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()}) {
+        const auto id = static_cast<Control>(number);
+        EXPECT_FALSE(knownControl(id)) << number;
+        EXPECT_EQ(bounds(id), RectF{}) << number;
+        EXPECT_FALSE(has(bounds(id), 599, 423)) << number;  // the middle of the Bypass button
+        EXPECT_FALSE(has(bounds(id), 0, 0)) << number;
     }
+    EXPECT_EQ(noControl, static_cast<Control>(-1));
 }
 
 TEST(Bounds, TheCentreKnobHasOneRectangleWhateverItsScope) {
-    for (int scope = 0; scope < 4; ++scope) EXPECT_EQ(bounds(mixParam(scope)), bounds(1)) << scope;
+    for (int scope = 0; scope < 4; ++scope) EXPECT_EQ(bounds(mixParam(scope)), bounds(centreKnob)) << scope;
 }
 
 TEST(MixParam, ScopesOutsideTheSelectorDoNotIndexPastTheTable) {
-    const int cases[][2] = {{0, boost}, {1, lowMix}, {2, midMix}, {3, highMix}, {-7, boost}, {4, highMix}};
-    for (const auto& c : cases) EXPECT_EQ(mixParam(c[0]), c[1]) << c[0];
+    const std::pair<int, Param> cases[] = {{0, boost},   {1, lowMix}, {2, midMix},
+                                           {3, highMix}, {-7, boost}, {4, highMix}};
+    for (const auto& [scope, param] : cases) EXPECT_EQ(mixParam(scope), param) << scope;
 }
 
 TEST(CutoffParam, OnlyTheHighCutTargetEditsTheHighCut) {
     const struct {
         double target;
-        int param;
+        Param param;
     } cases[] = {
         {0.0, lowCutFrequency},   {0.5, highCutFrequency}, {0.25, highCutFrequency},  // 2·0.25 rounds up
         {0.74, highCutFrequency}, {0.75, lowCutFrequency},                            // 1.5 rounds to 2
@@ -71,7 +75,8 @@ TEST(DialParam, OnlyTheKnobsAreDials) {
     for (int id = -2; id < 30; ++id) {
         const bool dial =
             id == 0 || id == 2 || id == 4 || id == 5 || (id >= 11 && id <= 14) || id == 16 || id == 17;
-        EXPECT_EQ(dialParam(id), dial) << id;
+        EXPECT_EQ(dialControl(static_cast<Control>(id)), dial) << id;
+        if (const std::optional<Param> p = paramAt(id)) { EXPECT_EQ(dialParam(*p), dial) << id; }
     }
 }
 

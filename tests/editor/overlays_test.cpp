@@ -29,16 +29,19 @@ constexpr Argb popupOutline = 0xFF7F8F9B;
 constexpr Argb entryBox = 0xFF151B1F;
 constexpr Argb unavailable = 0xFF53554A;
 
-Recording drawHelp(SceneParts& parts, int control, std::uint64_t rest = 500) {
+Recording drawHelp(SceneParts& parts, Control control, std::uint64_t rest = 500) {
     parts.state.helpControl = control;
     parts.state.helpTime = restStart;
     Scene scene = parts.scene(restStart + rest);
     paintHelp(scene);
     return std::move(parts.recording);
 }
+Recording drawHelp(SceneParts& parts, Param param, std::uint64_t rest = 500) {
+    return drawHelp(parts, control(param), rest);
+}
 
-Recording drawMenu(SceneParts& parts, int control, std::u16string_view typed = {}, bool typing = false) {
-    parts.state.menuControl = control;
+Recording drawMenu(SceneParts& parts, Param param, std::u16string_view typed = {}, bool typing = false) {
+    parts.state.menuParam = param;
     parts.state.menuRect = popupRect(100, 100);
     parts.state.typing = typing;
     std::copy(typed.begin(), typed.end(), parts.state.entryText.begin());
@@ -70,12 +73,12 @@ RectF rowText(int row, int presets) {
 
 TEST(HelpCard, SitsAboveTheControlWhenThereIsRoomElseBelowAndStaysInsideTheFrame) {
     const struct {
-        int control;
+        Control control;
         PointF origin;
     } cases[] = {
-        {drive, {12, 215}},          {presetsButton, {275, 60}}, {advancedButton, {275, 325}},
-        {bypass, {275, 325}},        {signalTab, {12, 98}},      {cutTargetSelector, {275, 98}},
-        {scopeSelector, {228, 297}}, {colour, {275, 60}},
+        {control(drive), {12, 215}},   {presetsButton, {275, 60}},   {advancedButton, {275, 325}},
+        {control(bypass), {275, 325}}, {signalTab, {12, 98}},        {cutTargetSelector, {275, 98}},
+        {scopeSelector, {228, 297}},   {control(colour), {275, 60}},
     };
     for (const auto& c : cases) {
         SceneParts parts;
@@ -107,13 +110,13 @@ TEST(HelpCard, AppearsAfterHalfASecondOfRestNotBeforeAndNotForAFutureTick) {
     EXPECT_GT(drawHelp(due, drive, 500)->drawingCount(), 0u);
 
     SceneParts never;
-    never.state.helpControl = drive;
+    never.state.helpControl = control(drive);
     Scene scene = never.scene(restStart);
     paintHelp(scene);
     EXPECT_EQ(never.recording->drawingCount(), 0u) << "a help tick of 0 means no rest";
 
     SceneParts future;
-    future.state.helpControl = drive;
+    future.state.helpControl = control(drive);
     future.state.helpTime = restStart + 600;
     Scene ahead = future.scene(restStart);
     paintHelp(ahead);
@@ -121,20 +124,20 @@ TEST(HelpCard, AppearsAfterHalfASecondOfRestNotBeforeAndNotForAFutureTick) {
 }
 
 TEST(HelpCard, AdvancedControlsHaveNoHelpWhileThePanelIsClosed) {
-    for (const int control : {tone, lowGuard, compensate, oversampling}) {
+    for (const Param control : {tone, lowGuard, compensate, oversampling}) {
         SceneParts closed;
         EXPECT_EQ(drawHelp(closed, control)->drawingCount(), 0u) << control;
         SceneParts open;
         open.state.advanced = true;
         const Recording g = drawHelp(open, control);
         ASSERT_EQ(texts(g).size(), 3u) << control;
-        EXPECT_TRUE(texts(g)[0].starts_with(labels[static_cast<std::size_t>(control)])) << control;
+        EXPECT_TRUE(texts(g)[0].starts_with(labels[control])) << control;
     }
 }
 
 TEST(HelpCard, NothingWhileAPopupADragOrAResizeRunsOrForControlsWithoutHelp) {
     const std::function<void(EditorState&)> busy[] = {
-        [](EditorState& s) { s.menuControl = output; },
+        [](EditorState& s) { s.menuParam = output; },
         [](EditorState& s) { s.dragParam = drive; },
         [](EditorState& s) { s.resizing = true; },
     };
@@ -143,23 +146,24 @@ TEST(HelpCard, NothingWhileAPopupADragOrAResizeRunsOrForControlsWithoutHelp) {
         busy[i](parts.state);
         EXPECT_EQ(drawHelp(parts, drive)->drawingCount(), 0u) << i;
     }
-    for (const int control :
-         std::initializer_list<int>{noControl, legacyWetBlend, lowCut, highCut, cutoffEditTarget, 24, 99}) {
+    for (const Control id : {noControl, control(legacyWetBlend), control(lowCut), control(highCut),
+                             control(cutoffEditTarget), static_cast<Control>(24), static_cast<Control>(99)}) {
         SceneParts parts;
         parts.state.advanced = true;
-        EXPECT_EQ(drawHelp(parts, control)->drawingCount(), 0u) << control;
+        EXPECT_EQ(drawHelp(parts, id)->drawingCount(), 0u) << id;
     }
 }
 
 TEST(HelpCard, TitleShowsTheParameterAndItsLiveValueOrTheControlsName) {
     const struct {
-        int control;
+        Control control;
         double value;
         std::u16string_view title, second;
     } cases[] = {
-        {drive, 7.0 / 30.0, u"Drive  |  7 dB", u"0 to +30 dB. At 0 dB, no saturation is added."},
-        {colour, 4.0 / 6.0, u"Colour  |  Transistor", u"Seven original voicings. Open the menu to switch."},
-        {highCutFrequency, 0.0, u"High Cut Frequency  |  Off",
+        {control(drive), 7.0 / 30.0, u"Drive  |  7 dB", u"0 to +30 dB. At 0 dB, no saturation is added."},
+        {control(colour), 4.0 / 6.0, u"Colour  |  Transistor",
+         u"Seven original voicings. Open the menu to switch."},
+        {control(highCutFrequency), 0.0, u"High Cut Frequency  |  Off",
          u"20 kHz to 2 kHz. Right-click for exact Hz; double-click off."},
         {presetsButton, 0.0, u"Presets", u"Save or import presets from this menu."},
         {scopeSelector, 0.0, u"Boost / Low / Mid / High",
@@ -167,7 +171,7 @@ TEST(HelpCard, TitleShowsTheParameterAndItsLiveValueOrTheControlsName) {
     };
     for (const auto& c : cases) {
         SceneParts parts;
-        if (c.control < paramCount) parts.values[static_cast<std::size_t>(c.control)] = c.value;
+        if (const std::optional<Param> p = paramOf(c.control)) parts.values[*p] = c.value;
         const Recording g = drawHelp(parts, c.control);
         const auto drawn = texts(g);
         ASSERT_EQ(drawn.size(), 3u) << c.control;

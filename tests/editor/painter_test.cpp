@@ -183,7 +183,7 @@ TEST_F(PainterTest, TheVoicingMenuIsTheOverlayOnlyWhenNoBrowserOrPopupIsOpen) {
     state.presetsOpen = true;
     EXPECT_FALSE(findText(frame(), u"Edge")) << "the browser wins";
     state.presetsOpen = false;
-    state.menuControl = drive;
+    state.menuParam = drive;
     EXPECT_FALSE(findText(frame(), u"Edge")) << "the value popup wins";
 }
 

@@ -26,7 +26,7 @@ class UserPresetChosenTest : public ::testing::Test {
 protected:
     UserPresetChosenTest() { fs::create_directories(root / "elsewhere"); }
 
-    double value(int param) const { return controller->currentValues()[static_cast<std::size_t>(param)]; }
+    double value(Param param) const { return controller->currentValues()[static_cast<std::size_t>(param)]; }
     std::vector<fs::path> libraryFiles() const {
         std::vector<fs::path> names;
         for (const fs::directory_entry& e : fs::directory_iterator(library))
@@ -146,7 +146,7 @@ TEST_F(UserPresetChosenTest, APresetTheHostRefusesIsNotCalledLoaded) {
         std::u16string title, note;
         double tone;
     };
-    const vst::ParamID all = testhost::ComponentHandler::anyParam, toneId = paramIdBase + tone;
+    const vst::ParamID all = testhost::ComponentHandler::anyParam, toneId = paramId(tone);
     const Case cases[] = {
         {"import, every gesture refused", all, false, u"Before", u"Not loaded: host refused; try again", 0.5},
         {"import, Tone refused", toneId, false, u"Presets", u"Partly loaded: host refused some; try again",

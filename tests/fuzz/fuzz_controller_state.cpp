@@ -73,11 +73,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     require(validBlock, "an invalid parameter block is accepted");
-    for (int i = 0; i < paramCount; ++i) {
-        const double value = controller->getParamNormalized(paramIdBase + static_cast<vst::ParamID>(i));
+    for (const Param i : allParams) {
+        const double value = controller->getParamNormalized(paramId(i));
         require(normalized(value), "an accepted state holds a value outside 0..1");
-        require(value == expected[static_cast<std::size_t>(i)],
-                "the accepted values differ from the block's");
+        require(value == expected[slot(i)], "the accepted values differ from the block's");
     }
     if (component)
         require(Bytes(after.begin() + paramBlockSize, after.end()) ==

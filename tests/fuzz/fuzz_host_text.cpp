@@ -22,8 +22,9 @@ using namespace saturate::fuzz;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
-    const int param = data[0] % (paramCount + 3);
-    const vst::ParamID id = paramIdBase + static_cast<vst::ParamID>(param);
+    const int position = data[0] % (paramCount + 3);
+    const vst::ParamID id = paramIdBase + static_cast<vst::ParamID>(position);
+    const std::optional<Param> param = paramOf(id);
     std::vector<char16_t> text((size - 1) / 2 + 1, u'\0');
     for (std::size_t k = 0; k + 1 < text.size(); ++k)
         text[k] = static_cast<char16_t>(data[1 + 2 * k] | data[2 + 2 * k] << 8);
@@ -36,10 +37,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     while (length < 127 && text[length]) ++length;
     const std::u16string_view typed(text.data(), length);
     const int program = factoryPresetNamed(typed);
-    const auto parsed = param < paramCount ? parseTypedValue(param, typed)
-                        : program >= 0     ? std::optional<double>(programValue(program))
-                                           : std::optional<double>{};
-    if (param > paramCount) {
+    const auto parsed = param          ? parseTypedValue(*param, typed)
+                        : program >= 0 ? std::optional<double>(programValue(program))
+                                       : std::optional<double>{};
+    if (position > paramCount) {
         require(result == vst::kInvalidArgument && value == untouched, "an unknown parameter's text is read");
     } else if (result == vst::kResultOk) {
         require(normalized(value), "a typed text gives a value outside 0..1");
@@ -56,9 +57,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (controller->getParamStringByValue(id, raw, shown) == vst::kResultOk) {
         require(std::find(std::begin(shown), std::end(shown), u'\0') != std::end(shown),
                 "a value's text is not terminated within 128 units");
-        char16_t direct[128];
-        const int written = hostValueText(param, raw, direct, 128);
-        require(written < 128, "a value's text overflows its buffer");
+        if (param) {
+            char16_t direct[128];
+            require(hostValueText(*param, raw, direct, 128) < 128, "a value's text overflows its buffer");
+        }
     }
     return 0;
 }

@@ -84,9 +84,9 @@ TEST_F(Bundle, ControlPortsFollowTheVst3ParametersInOrderNameRangeAndDefault) {
     // parameter; LV2 hosts list the bundle's presets themselves.
     for (std::size_t i = paramCount; i < vst3.size(); ++i)
         EXPECT_NE(vst3[i].flags & flagProgramChange, 0) << i;
-    std::vector<int> listed;  // the automatable parameters, in the order hosts list them
-    for (int i = 0; i < paramCount; ++i)
-        if ((vst3[i].flags & flagHidden) == 0) listed.push_back(i);
+    std::vector<Param> listed;  // the automatable parameters, in the order hosts list them
+    for (const Param p : allParams)
+        if ((vst3[slot(p)].flags & flagHidden) == 0) listed.push_back(p);
     ASSERT_EQ(listed.size(), lv2::controlPortCount);
 
     for (const bool stereo : {true, false}) {
@@ -94,8 +94,8 @@ TEST_F(Bundle, ControlPortsFollowTheVst3ParametersInOrderNameRangeAndDefault) {
         ASSERT_NE(p, nullptr);
         ASSERT_EQ(lilv_plugin_get_num_ports(p), lv2::portCount(stereo));
         for (std::uint32_t k = 0; k < lv2::controlPortCount; ++k) {
-            const int param = listed[k];
-            const Vst3Parameter& v = vst3[static_cast<std::size_t>(param)];
+            const Param param = listed[k];
+            const Vst3Parameter& v = vst3[slot(param)];
             const LilvPort* port = lilv_plugin_get_port_by_index(p, k);
             ASSERT_NE(port, nullptr);
             EXPECT_TRUE(lilv_port_is_a(p, port, world->node(LV2_CORE__InputPort)));
@@ -140,7 +140,7 @@ TEST_F(Bundle, EnumerationsNameEveryStepAsVst3HostsShowIt) {
     const LilvPlugin* p = world->plugin(true);
     ASSERT_NE(p, nullptr);
     for (std::uint32_t k = 0; k < lv2::controlPortCount; ++k) {
-        const int param = lv2::controlPorts[k].param;
+        const Param param = lv2::controlPorts[k].param;
         const int steps = stepCounts[param];
         if (steps < 2) continue;
         const LilvPort* port = lilv_plugin_get_port_by_index(p, k);
@@ -156,7 +156,7 @@ TEST_F(Bundle, EnumerationsNameEveryStepAsVst3HostsShowIt) {
         ASSERT_EQ(labels.size(), static_cast<std::size_t>(steps + 1)) << k;
         for (int s = 0; s <= steps; ++s)
             EXPECT_EQ(labels[static_cast<float>(s)],
-                      narrow(vst3ValueText(param, static_cast<double>(s) / steps) + vst3[param].units))
+                      narrow(vst3ValueText(param, static_cast<double>(s) / steps) + vst3[slot(param)].units))
                 << k << " step " << s;
     }
 }

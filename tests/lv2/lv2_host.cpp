@@ -157,7 +157,7 @@ void Lv2Instance::connectAll() {
     }
 }
 
-float& Lv2Instance::control(int param) {
+float& Lv2Instance::control(Param param) {
     for (std::size_t k = 0; k < lv2::controlPortCount; ++k)
         if (lv2::controlPorts[k].param == param) return controls[k];
     throw std::invalid_argument("no port for this parameter");

@@ -20,6 +20,7 @@
 #include "lv2/messages.h"
 #include "lv2/ports.h"
 #include "params/parameters.h"
+#include "tests/params/param_print.h"
 
 namespace saturate::test {
 
@@ -93,8 +94,8 @@ public:
     bool stereo() const noexcept { return twoChannels; }
 
     // Control ports, by parameter index, as port values; all start at their defaults.
-    float& control(int param);
-    void setNormalized(int param, double value) { control(param) = lv2::portValue(param, value); }
+    float& control(Param param);
+    void setNormalized(Param param, double value) { control(param) = lv2::portValue(param, value); }
     float latency() const noexcept { return latencyValue; }
 
     void activate();

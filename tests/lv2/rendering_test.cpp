@@ -29,7 +29,7 @@ protected:
     // The values of a factory preset applied to the defaults at an oversampling factor (0..3).
     static ParamSet presetValues(const FactoryPreset& preset, int factor) {
         ParamSet values = defaults;
-        for (int i = 0; i < paramCount; ++i)
+        for (const Param i : allParams)
             if (lv2::presetSets(i)) values[i] = normal(preset.values[i]);
         values[oversampling] = factor / 3.0;
         return values;

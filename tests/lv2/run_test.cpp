@@ -61,7 +61,7 @@ TEST_F(Run, AnyBlockSizeSoundsAsTheVst3ModuleInBlocksOf512) {
 TEST_F(Run, PortChangesRampAsTheVst3ModuleRampsItsPoints) {
     struct Change {
         std::uint32_t at;
-        int param;
+        Param param;
         float port;
         double normalized;
     };

@@ -18,6 +18,7 @@
 #include "presets/factory_presets.h"
 #include "tests/lv2/lv2_host.h"
 #include "tests/lv2/vst3_reference.h"
+#include "tests/params/param_print.h"
 
 namespace saturate::test {
 namespace {
@@ -179,10 +180,10 @@ struct Corruption {
     std::function<void(std::vector<Property>&, const Lv2World&)> apply;
 };
 
-void setDouble(Bytes& record, int param, double v) {
+void setDouble(Bytes& record, Param param, double v) {
     const auto bits = std::bit_cast<std::uint64_t>(v);
     for (int b = 0; b < 8; ++b)
-        record[4 + 8 * static_cast<std::size_t>(param) + static_cast<std::size_t>(b)] =
+        record[4 + 8 * slot(param) + static_cast<std::size_t>(b)] =
             static_cast<std::uint8_t>(bits >> (8 * b));
 }
 
@@ -268,7 +269,7 @@ TEST_F(State, APresetLeavesTheEnableSwitchAndOversamplingAlone) {
     const lv2::PluginState after = stateOf(instance);
     EXPECT_EQ(after.values[bypass], 1.0);
     EXPECT_EQ(after.values[oversampling], 1.0);
-    for (int i = 0; i < paramCount; ++i)
+    for (const Param i : allParams)
         if (lv2::presetSets(i)) { EXPECT_EQ(after.values[i], normal(preset.values[i])) << i; }
     EXPECT_EQ(after.title, lv2::titleOf(preset.name));
 }

@@ -49,9 +49,8 @@ struct Processor {
         // The automatable values once more, as doubles: the saved block holds floats.
         testhost::ProcessBlock flush({kSample32, stereo ? 2 : 1, stereo ? 2 : 1, 1});
         flush.setSamples(0);
-        for (int i = 0; i < paramCount; ++i)
-            if (hostWritable(i))
-                flush.changes().add(paramIdBase + static_cast<ParamID>(i)).point(0, values[i]);
+        for (const Param i : allParams)
+            if (hostWritable(i)) flush.changes().add(paramId(i)).point(0, values[i]);
         require(processor->process(flush.data()) == kResultOk, "the flush");
 
         ProcessSetup setup{0, kSample32, block, 48000.0};
@@ -118,12 +117,10 @@ std::vector<Vst3Parameter> vst3Parameters() {
     return all;
 }
 
-std::u16string vst3ValueText(int param, double normalized) {
+std::u16string vst3ValueText(Param param, double normalized) {
     const auto c = controller();
     String128 text{};
-    require(c->getParamStringByValue(paramIdBase + static_cast<ParamID>(param), normalized, text) ==
-                kResultOk,
-            "getParamStringByValue");
+    require(c->getParamStringByValue(paramId(param), normalized, text) == kResultOk, "getParamStringByValue");
     c->terminate();
     return text;
 }

@@ -16,7 +16,7 @@ namespace saturate::test {
 // A parameter point: value reaches the processor at frame `at` of the whole rendering.
 struct PointAt {
     std::int64_t at;
-    int param;
+    Param param;
     double value;
 };
 
@@ -43,7 +43,7 @@ struct Vst3Parameter {
 };
 std::vector<Vst3Parameter> vst3Parameters();
 // The text the controller gives a host for a value.
-std::u16string vst3ValueText(int param, double normalized);
+std::u16string vst3ValueText(Param param, double normalized);
 // The name of the module's processor class, as hosts list it.
 std::string vst3PluginName();
 

@@ -15,6 +15,7 @@
 #include "tests/host/plug_frame.h"
 #include "tests/lv2_ui/frozen_clock.h"
 #include "tests/lv2_ui/ui_host.h"
+#include "tests/params/param_print.h"
 #include "tests/view/x11_display.h"
 
 #include <X11/Xatom.h>
@@ -355,9 +356,8 @@ TEST_F(Lv2UiTest, AHostPortChangeRepaintsAsTheVst3EditorShowsIt) {
     const float port = lv2::portValue(drive, 0.8);
     const double normalized = lv2::portNormalized(drive, port);
     freezeClocks();
-    const Picture reference = vst3Picture(0.0f, [&](IEditController& c) {
-        c.setParamNormalized(paramIdBase + static_cast<ParamID>(drive), normalized);
-    });
+    const Picture reference =
+        vst3Picture(0.0f, [&](IEditController& c) { c.setParamNormalized(paramId(drive), normalized); });
     ASSERT_TRUE(open());
     const Picture before = uiPicture();
     ui->writes.clear();
@@ -462,7 +462,7 @@ TEST_F(Lv2UiTest, AFactoryPresetIsPortWritesAndItsTitleSentToTheInstance) {
     click(bounds(presetsButton));
     click(presetRowRect(row, static_cast<int>(factoryPresets.size())));
     for (std::size_t k = 0; k < lv2::controlPortCount; ++k) {
-        const int param = lv2::controlPorts[k].param;
+        const Param param = lv2::controlPorts[k].param;
         const std::vector<float> values = ui->valuesWritten(static_cast<std::uint32_t>(k));
         const bool changes =
             param != bypass && param != oversampling && normal(preset.values[param]) != defaults[param];

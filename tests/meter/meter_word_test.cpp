@@ -148,7 +148,7 @@ TEST(TracePoint, TopCodeReadsBackAsExactlyFour) {
     EXPECT_EQ(traceValue(0), 0.0);
 }
 
-ParamSet withValue(int param, double value) {
+ParamSet withValue(Param param, double value) {
     ParamSet values = defaults;
     values[static_cast<std::size_t>(param)] = value;
     return values;

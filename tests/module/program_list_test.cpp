@@ -16,6 +16,7 @@
 #include "tests/host/memory_stream.h"
 #include "tests/host/process_data.h"
 #include "tests/module/module_fixture.h"
+#include "tests/params/param_print.h"
 
 namespace saturate::test {
 namespace {
@@ -30,7 +31,7 @@ constexpr int programs = 18;
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr double inf = std::numeric_limits<double>::infinity();
 
-constexpr ParamID idOf(int param) { return paramIdBase + static_cast<ParamID>(param); }
+constexpr ParamID idOf(Param param) { return paramId(param); }
 double programValue(int k) { return k / 17.0; }
 
 std::u16string text(const TChar* s) { return std::u16string(s); }
@@ -235,7 +236,7 @@ TEST_F(ProgramList, TheProgramParameterFollowsTheEighteenAsAListThatChangesProgr
     for (int32 i = 0; i < 18; ++i) {
         ParameterInfo info{};
         ASSERT_EQ(controller.getParameterInfo(i, &info), kResultOk);
-        EXPECT_EQ(info.id, idOf(i));
+        EXPECT_EQ(info.id, paramIdBase + static_cast<ParamID>(i));
         EXPECT_EQ(info.flags & 0x8000, 0) << i;
     }
     ParameterInfo info{};
@@ -298,7 +299,7 @@ TEST_F(ProgramList, ChoosingEachProgramSoundsAsItsFactoryPreset) {
 
         std::vector<std::pair<ParamID, double>> values =
             k == 0 ? std::vector<std::pair<ParamID, double>>{} : twice;
-        for (int i = 0; i < paramCount; ++i)
+        for (const Param i : allParams)
             if (i != bypass && i != oversampling && i != legacyWetBlend && i != lowCut && i != highCut)
                 values.emplace_back(idOf(i), preset.values[static_cast<std::size_t>(i)]);
         direct->handler->clearCalls();
@@ -309,7 +310,7 @@ TEST_F(ProgramList, ChoosingEachProgramSoundsAsItsFactoryPreset) {
             EXPECT_FALSE(heard == instance()->render(input, twice)) << "program " << k << " changed nothing";
         }
 
-        for (int i = 0; i < paramCount; ++i) {
+        for (const Param i : allParams) {
             const double want = i == oversampling ? 1.0 / 3
                                 : i == bypass     ? 0.0
                                                   : preset.values[static_cast<std::size_t>(i)];
@@ -375,7 +376,7 @@ TEST_F(ProgramList, AProgramTheHostRefusesIsNotHalfApplied) {
     plugin->handler->refuse(Call::begin);
     EXPECT_EQ(plugin->controller->setParamNormalized(programId, programValue(13)), kResultFalse);
     EXPECT_EQ(plugin->controller->getParamNormalized(programId), programValue(0));
-    for (int i = 0; i < paramCount; ++i)
+    for (const Param i : allParams)
         EXPECT_EQ(plugin->controller->getParamNormalized(idOf(i)), defaults[static_cast<std::size_t>(i)])
             << i;
     EXPECT_EQ(plugin->programNotices(), 0);
@@ -455,7 +456,7 @@ TEST_F(ProgramList, ASessionSavedWithAProgramChosenRestoresIt) {
     EXPECT_EQ(after->handler->count(Call::perform), 0);
     EXPECT_EQ(after->handler->count(Call::programList), 1);
     // As every saved state holds them: in single precision.
-    for (int i = 0; i < paramCount; ++i)
+    for (const Param i : allParams)
         EXPECT_EQ(after->controller->getParamNormalized(idOf(i)),
                   static_cast<float>(before->controller->getParamNormalized(idOf(i))))
             << i;

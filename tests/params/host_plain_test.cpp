@@ -9,6 +9,7 @@
 
 #include "params/host_text.h"
 #include "params/parameters.h"
+#include "tests/params/param_print.h"
 
 namespace saturate {
 namespace {
@@ -19,13 +20,13 @@ double at(int k) { return static_cast<double>(k) / grid; }
 
 // Settings that several normalized values share: the steps of a stepped parameter, the off range
 // of a cut. Elsewhere the round trip must give back the very value.
-bool sharedSetting(int param, double a) {
+bool sharedSetting(Param param, double a) {
     if (stepCounts[param] > 0) return true;
     return (param == lowCutFrequency || param == highCutFrequency) && a < 0.025;
 }
 
 TEST(HostPlain, EveryParameterRisesFromPlainZeroToPlainOneSoAHostRangeHoldsEverySetting) {
-    for (int p = 0; p < paramCount; ++p) {
+    for (const Param p : allParams) {
         const double low = hostPlain(p, 0.0), high = hostPlain(p, 1.0);
         EXPECT_LT(low, high) << "index " << p;
         double previous = low;
@@ -39,7 +40,7 @@ TEST(HostPlain, EveryParameterRisesFromPlainZeroToPlainOneSoAHostRangeHoldsEvery
 }
 
 TEST(HostPlain, ConvertingBackGivesTheSameSettingAndOffTheStepsTheSameValue) {
-    for (int p = 0; p < paramCount; ++p)
+    for (const Param p : allParams)
         for (int k = 0; k <= grid; ++k) {
             const double a = at(k), x = hostPlain(p, a), back = hostNormalized(p, x);
             ASSERT_NEAR(hostPlain(p, back), x, 1e-9 * (1.0 + std::abs(x))) << "index " << p << " at " << a;
@@ -48,7 +49,7 @@ TEST(HostPlain, ConvertingBackGivesTheSameSettingAndOffTheStepsTheSameValue) {
 }
 
 TEST(HostPlain, StepValuesComeBackExactly) {
-    for (int p = 0; p < paramCount; ++p)
+    for (const Param p : allParams)
         for (int k = 0; k <= stepCounts[p] && stepCounts[p] > 0; ++k) {
             const double a = static_cast<double>(k) / stepCounts[p];
             EXPECT_EQ(hostNormalized(p, hostPlain(p, a)), a) << "index " << p << " step " << k;
@@ -57,7 +58,7 @@ TEST(HostPlain, StepValuesComeBackExactly) {
 
 struct PlainCase {
     const char* name;
-    int param;
+    Param param;
     double a, want;
 };
 
@@ -85,7 +86,7 @@ TEST(HostPlain, HighCutShowsItsCutTravelStepsTheirIndexAndTheOthersTheirUnit) {
         {"Bypass on is step 1", bypass, 0.5, 1.0},
     };
     for (const PlainCase& c : cases) EXPECT_NEAR(hostPlain(c.param, c.a), c.want, 1e-12) << c.name;
-    for (int p = 0; p < paramCount; ++p) {
+    for (const Param p : allParams) {
         if (p == highCutFrequency) continue;
         for (int k = 0; k <= 100; ++k) {
             const double a = k / 100.0;
@@ -101,7 +102,7 @@ TEST(HostPlain, HighCutShowsItsCutTravelStepsTheirIndexAndTheOthersTheirUnit) {
 // evenly between plain(0) and plain(1); each stop must be its own step, in order. Oversampling's
 // factors 1 .. 8 put the stops at 1, 3.33, 5.67 and 8, which read 1x, 4x, 4x and 8x.
 TEST(HostPlain, EvenlySpacedStopsOfEverySteppedParameterMeetEveryStepInOrder) {
-    for (int p = 0; p < paramCount; ++p) {
+    for (const Param p : allParams) {
         const int steps = stepCounts[p];
         if (steps == 0) continue;
         const double low = hostPlain(p, 0.0), high = hostPlain(p, 1.0);

@@ -1,5 +1,6 @@
 #include "params/host_text.h"
 #include "params/parameters.h"
+#include "tests/params/param_print.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,7 @@ constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr double inf = std::numeric_limits<double>::infinity();
 
 // The host text, or "<refused>"; also checks that the returned count matches the text.
-std::u16string hostText(int param, double value) {
+std::u16string hostText(Param param, double value) {
     std::array<char16_t, 128> buffer{};
     buffer.fill(u'#');
     const int written = hostValueText(param, value, buffer.data(), static_cast<int>(buffer.size()));
@@ -35,7 +36,7 @@ std::string narrow(std::u16string_view text) {
 
 struct HostTextCase {
     const char* name;
-    int param;
+    Param param;
     double value;
     std::u16string_view want;
 };
@@ -80,8 +81,6 @@ TEST(HostValueText, ShowsUnitlessNumbersAndNamesPerParameter) {
         {"Low Cut Frequency 1 shows 1000.00 in Hz, not kHz", lowCutFrequency, 1.0, u"1000.00"},
         {"High Cut Frequency 0.025 shows 20000.00", highCutFrequency, 0.025, u"20000.00"},
         {"High Cut Frequency 0.0249 is off and shows 0.00", highCutFrequency, 0.0249, u"0.00"},
-        {"index -1 is refused", -1, 0.5, u"<refused>"},
-        {"index 18 is refused", paramCount, 0.5, u"<refused>"},
     };
     for (const auto& c : cases) EXPECT_EQ(hostText(c.param, c.value), c.want) << c.name;
 }
@@ -90,7 +89,7 @@ constexpr int guardedSize = 16;
 
 struct CapacityCase {
     const char* name;
-    int param;
+    Param param;
     double value;
     int capacity;
     int want;                // the returned count, or -1 for a refusal
@@ -108,7 +107,6 @@ TEST(HostValueTextCapacity, NeverWritesPastCapacityAndRefusesTextsThatDoNotFit) 
         {"capacity 1 holds only the empty string", oversampling, 1.0, 1, -1, u""},
         {"capacity 0 writes nothing", drive, 0.5, 0, -1, nullptr},
         {"negative capacity writes nothing", drive, 0.5, -4, -1, nullptr},
-        {"unknown index leaves an empty string", paramCount, 0.5, guardedSize, -1, u""},
     };
     for (const auto& c : cases) {
         std::array<char16_t, guardedSize> buffer{};
@@ -129,7 +127,7 @@ TEST(HostValueTextCapacity, NullBufferIsRefused) { EXPECT_EQ(hostValueText(drive
 // Extreme doubles never print more than the plain range allows.
 TEST(HostValueTextCapacity, ExtremeValuesFitTheHostBuffer) {
     const double values[] = {nan, inf, -inf, std::numeric_limits<double>::max(), -1e300, 1e-320, -0.0};
-    for (int param = 0; param < paramCount; ++param)
+    for (const Param param : allParams)
         for (const double v : values) {
             std::array<char16_t, 128> buffer{};
             EXPECT_GE(hostValueText(param, v, buffer.data(), 128), 1) << "param " << param << " value " << v;
@@ -140,7 +138,7 @@ constexpr std::optional<double> refused;
 
 struct ParseCase {
     const char* name;
-    int param;
+    Param param;
     std::u16string_view text;
     std::optional<double> want;
 };
@@ -262,8 +260,6 @@ TEST(ParseTypedValue, ReadsEveryAcceptedFormAndRefusesTheRest) {
         {"a hexadecimal overflow is refused", drive, u"0x1p99999", refused},
         {"Off for a continuous parameter is refused", drive, u"Off", refused},
         {"a lone surrogate is refused", drive, u"\xD800", refused},
-        {"index -1 is refused even for a plain number", -1, u"1", refused},
-        {"index 18 is refused", paramCount, u"Off", refused},
     };
     for (const auto& c : cases) {
         const auto got = parseTypedValue(c.param, c.text);
@@ -275,7 +271,7 @@ TEST(ParseTypedValue, ReadsEveryAcceptedFormAndRefusesTheRest) {
 
 struct LongTextCase {
     const char* name;
-    int param;
+    Param param;
     std::u16string text;
     std::optional<double> want;
 };
@@ -310,7 +306,7 @@ TEST(ParseTypedValue, ReadsOnlyTheFirst127UnitsAndStopsAtANul) {
 TEST(ParseTypedValue, ReadsBackTheHostTextOfEveryContinuousParameter) {
     // Two decimals of the plain value: half a hundredth over the plain span, in normalized units.
     const struct {
-        int param;
+        Param param;
         double tolerance;
     } continuous[] = {
         {drive, 0.005 / 30},     {legacyWetBlend, 0.005 / 100}, {output, 0.005 / 36},
@@ -336,7 +332,7 @@ TEST(ParseTypedValue, ReadsBackTheHostTextOfEveryContinuousParameter) {
 // Stepped parameters come back exactly on their steps.
 TEST(ParseTypedValue, ReadsBackTheHostTextOfEverySteppedValue) {
     const struct {
-        int param;
+        Param param;
         int steps;
     } stepped[] = {{colour, 6},  {compensate, 1},   {bypass, 1},          {lowCut, 1},
                    {highCut, 1}, {oversampling, 3}, {cutoffEditTarget, 2}};

@@ -1,9 +1,11 @@
 #include "params/parameters.h"
+#include "tests/params/param_print.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -16,20 +18,32 @@ constexpr double inf = std::numeric_limits<double>::infinity();
 struct IndexCase {
     const char* name;
     std::uint32_t id;
-    int want;
+    std::optional<Param> want;
 };
 
 TEST(ParamIndex, RejectsIdsOutsideTheEighteenAndWrapsBelowTheBase) {
     const IndexCase cases[] = {
-        {"base - 1 wraps to a huge offset, not to -1 as an index", paramIdBase - 1u, -1},
-        {"base is Drive", paramIdBase, 0},
-        {"base + 17 is the last parameter", paramIdBase + 17u, 17},
-        {"0x56530111 is High Cut Frequency", 0x56530111u, 17},
-        {"base + 18 is one past the table", paramIdBase + 18u, -1},
-        {"id 0 is no parameter", 0u, -1},
-        {"largest id is no parameter", 0xFFFFFFFFu, -1},
+        {"base - 1 wraps to a huge offset, not to -1 as an index", paramIdBase - 1u, std::nullopt},
+        {"base is Drive", paramIdBase, drive},
+        {"base + 17 is the last parameter", paramIdBase + 17u, highCutFrequency},
+        {"0x56530111 is High Cut Frequency", 0x56530111u, highCutFrequency},
+        {"base + 18 is one past the table", paramIdBase + 18u, std::nullopt},
+        {"id 0 is no parameter", 0u, std::nullopt},
+        {"largest id is no parameter", 0xFFFFFFFFu, std::nullopt},
     };
-    for (const auto& c : cases) EXPECT_EQ(index(c.id), c.want) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(paramOf(c.id), c.want) << c.name;
+    for (const Param p : allParams) EXPECT_EQ(paramOf(paramId(p)), p);
+}
+
+// Table positions name a parameter only inside the table, and every parameter once, in order.
+TEST(ParamIndex, PositionsNameTheParametersInTableOrderAndNothingOutside) {
+    for (int i = 0; i < paramCount; ++i) {
+        ASSERT_EQ(paramAt(i), allParams[static_cast<std::size_t>(i)]);
+        EXPECT_EQ(slot(allParams[static_cast<std::size_t>(i)]), static_cast<std::size_t>(i));
+    }
+    for (const int outside :
+         {-1, paramCount, paramCount + 1, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()})
+        EXPECT_EQ(paramAt(outside), std::nullopt) << outside;
 }
 
 struct UnaryCase {
@@ -97,7 +111,7 @@ TEST(ParamQualityIndex, RoundsHalvesUpAndSanitisesBeforeRounding) {
 
 struct MappingCase {
     const char* name;
-    int param;
+    Param param;
     double x;
     double want;
     double tolerance;  // 0 where the value must be exact
@@ -153,8 +167,6 @@ TEST(ParamPlain, MapsEachKindAndSanitisesTheInputFirst) {
         {"High Cut Frequency half way down the curve is 20000/sqrt(10) Hz", highCutFrequency, 0.5125,
          6324.5553203367588, 1e-8},
         {"High Cut Frequency 1 is 2000 Hz", highCutFrequency, 1.0, 2000.0, 1e-9},
-        {"index -1 is unknown: 0", -1, 0.5, 0.0, 0.0},
-        {"index 18 is unknown: 0", paramCount, 0.5, 0.0, 0.0},
     };
     for (const auto& c : cases) EXPECT_NEAR(plain(c.param, c.x), c.want, c.tolerance) << c.name;
 }
@@ -206,8 +218,6 @@ TEST(ParamNormalized, InvertsEachKindSnapsStepsAndSanitisesTheResult) {
         {"Low Cut Frequency 1000 Hz is 1", lowCutFrequency, 1000.0, 1.0, 0.0},
         {"Low Cut Frequency 0 Hz is off", lowCutFrequency, 0.0, 0.0, 0.0},
         {"High Cut Frequency 20000 Hz is 0.025", highCutFrequency, 20000.0, 0.025, 0.0},
-        {"index -1 is unknown: 0", -1, 5.0, 0.0, 0.0},
-        {"index 18 is unknown: 0", paramCount, 5.0, 0.0, 0.0},
     };
     for (const auto& c : cases) EXPECT_NEAR(normalized(c.param, c.x), c.want, c.tolerance) << c.name;
 }
@@ -235,7 +245,6 @@ TEST(ParamCutoffValue, MapsEveryPositiveFrequencyIntoTheOnRangeAndNothingElse) {
         {"high NaN Hz is off, not the 2 kHz cut", highCutFrequency, nan, 0.0, 0.0},
         {"Cutoff Edit Target is not a cut frequency: 0", cutoffEditTarget, 500.0, 0.0, 0.0},
         {"Drive is not a cut frequency: 0", drive, 500.0, 0.0, 0.0},
-        {"index 18 is not a cut frequency: 0", paramCount, 500.0, 0.0, 0.0},
     };
     for (const auto& c : cases) EXPECT_NEAR(cutoffValue(c.param, c.x), c.want, c.tolerance) << c.name;
 }
@@ -276,7 +285,7 @@ TEST(ParamRoundTrip, EveryVoicingStepIsExact) {
 
 // A stepped parameter must take exactly stepCounts + 1 distinct plain values over its whole range.
 TEST(ParamTable, StepCountsMatchTheDistinctPlainValues) {
-    for (int p = 0; p < paramCount; ++p) {
+    for (const Param p : allParams) {
         if (stepCounts[p] == 0) continue;
         std::set<double> seen;
         for (int i = 0; i <= 1000; ++i) seen.insert(plain(p, i / 1000.0));
@@ -286,7 +295,7 @@ TEST(ParamTable, StepCountsMatchTheDistinctPlainValues) {
 
 struct UnitCase {
     const char* name;
-    int param;
+    Param param;
     std::u16string_view want;
 };
 
@@ -316,7 +325,7 @@ TEST(ParamTable, UnitTextsCarryTheirExactSpacing) {
 
 struct FlagCase {
     const char* name;
-    int param;
+    Param param;
     std::int32_t want;
 };
 
@@ -357,8 +366,7 @@ TEST(ParamTable, DefaultsAreSaneAndReadAsTheirPlainDefaults) {
         {"High Cut Frequency defaults to off", highCutFrequency, defaults[highCutFrequency], 0.0, 0.0},
     };
     for (const auto& c : cases) EXPECT_NEAR(plain(c.param, c.x), c.want, c.tolerance) << c.name;
-    for (int p = 0; p < paramCount; ++p)
-        EXPECT_EQ(normal(defaults[p]), defaults[p]) << "default of index " << p;
+    for (const Param p : allParams) EXPECT_EQ(normal(defaults[p]), defaults[p]) << "default of index " << p;
 }
 
 }  // namespace

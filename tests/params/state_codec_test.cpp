@@ -1,4 +1,5 @@
 #include "params/state_codec.h"
+#include "tests/params/param_print.h"
 
 #include <gtest/gtest.h>
 
@@ -78,7 +79,7 @@ TEST(ParamBlockEncode, WritesValuesVerbatimWithoutClampingBecauseTheyArriveSanit
     ParamSet values = defaults;
     values[boost] = 1.5;
     const auto block = encodeParamBlock(values);
-    const Bytes boostBytes(block.begin() + 4 + 4 * boost, block.begin() + 8 + 4 * boost);
+    const Bytes boostBytes(block.begin() + 4 + 4 * slot(boost), block.begin() + 8 + 4 * slot(boost));
     EXPECT_EQ(boostBytes, (Bytes{0x00, 0x00, 0xC0, 0x3F}));
 }
 
@@ -89,7 +90,7 @@ TEST(ParamBlockRoundTrip, StoresTheNearestFloatSoDriveReadsBackAsTheFloatNearest
     ASSERT_TRUE(decodeParamValues(tag, std::span(block).subspan(4), read));
     EXPECT_EQ(read[drive], 0.2199999988079071);
     EXPECT_NE(read[drive], 0.22);
-    for (int i = 0; i < paramCount; ++i)
+    for (const Param i : allParams)
         EXPECT_EQ(read[i], static_cast<double>(static_cast<float>(defaults[i]))) << "index " << i;
 }
 
@@ -131,11 +132,11 @@ struct MigrationCase {
     const char* name;
     Tag tag;
     std::vector<float> stored;
-    std::vector<std::pair<int, double>> want;  // entries that differ from defaults
+    std::vector<std::pair<Param, double>> want;  // entries that differ from defaults
 };
 
-std::vector<float> with(std::vector<float> values, std::vector<std::pair<int, float>> changes) {
-    for (const auto& [i, v] : changes) values[static_cast<std::size_t>(i)] = v;
+std::vector<float> with(std::vector<float> values, std::vector<std::pair<Param, float>> changes) {
+    for (const auto& [p, v] : changes) values[slot(p)] = v;
     return values;
 }
 
@@ -190,7 +191,7 @@ TEST(ParamBlockDecode, OlderGenerationsTakeDefaultsAndMigrateTheirCutSwitches) {
         for (const auto& [i, v] : c.want) want[i] = v;
         ParamSet read = sentinel();
         ASSERT_TRUE(decodeParamValues(c.tag, bodyOf(c.stored), read)) << c.name;
-        for (int i = 0; i < paramCount; ++i) EXPECT_EQ(read[i], want[i]) << c.name << ", index " << i;
+        for (const Param i : allParams) EXPECT_EQ(read[i], want[i]) << c.name << ", index " << i;
     }
 }
 
@@ -201,11 +202,11 @@ struct RefusalCase {
 };
 
 // A SAT5 body of defaults with the raw float bits `bits` at `index`.
-Bytes withBits(int index, std::uint32_t bits) {
+Bytes withBits(Param param, std::uint32_t bits) {
     Bytes body = bodyOf(storedDefaults(18));
     Bytes patch;
     appendBits(patch, bits);
-    std::copy(patch.begin(), patch.end(), body.begin() + 4 * index);
+    std::copy(patch.begin(), patch.end(), body.begin() + 4 * slot(param));
     return body;
 }
 
@@ -263,9 +264,10 @@ TEST(ParamBlockDecode, AcceptsBothEndsOfTheRangeAndReadsNegativeZeroAsZero) {
         {"the float just below 1", 0x3F7FFFFFu, 0x1.fffffep-1},
     };
     for (const auto& c : cases) {
-        for (int index : {0, 9, 17}) {
+        for (const Param param : {drive, lowCut, highCutFrequency}) {
+            const std::size_t index = slot(param);
             ParamSet values = sentinel();
-            ASSERT_TRUE(decodeParamValues(tagOf("SAT5"), withBits(index, c.bits), values))
+            ASSERT_TRUE(decodeParamValues(tagOf("SAT5"), withBits(param, c.bits), values))
                 << c.name << ", index " << index;
             EXPECT_EQ(values[index], c.want) << c.name << ", index " << index;
             // A -0.0 kept as such would print as "-0" in the readouts.
@@ -314,7 +316,7 @@ TEST(UpgradeCuts, MapsEachSwitchPairAndClearsTheSwitchesTouchingNothingElse) {
         want[lowCutFrequency] = c.lowFrequency;
         want[highCutFrequency] = c.highFrequency;
         upgradeCuts(values);
-        for (int i = 0; i < paramCount; ++i) EXPECT_EQ(values[i], want[i]) << c.name << ", index " << i;
+        for (const Param i : allParams) EXPECT_EQ(values[i], want[i]) << c.name << ", index " << i;
     }
 }
 

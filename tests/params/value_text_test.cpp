@@ -1,4 +1,5 @@
 #include "params/parameters.h"
+#include "tests/params/param_print.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,7 @@ constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr double inf = std::numeric_limits<double>::infinity();
 
 // The display text, or "<refused>" when valueText declines; also checks that the count matches the text.
-std::u16string textOf(int param, double a) {
+std::u16string textOf(Param param, double a) {
     std::array<char16_t, 64> buffer{};
     buffer.fill(u'#');
     const int written = valueText(param, a, buffer.data(), static_cast<int>(buffer.size()));
@@ -26,7 +27,7 @@ std::u16string textOf(int param, double a) {
 
 struct TextCase {
     const char* name;
-    int param;
+    Param param;
     double a;
     std::u16string_view want;
 };
@@ -103,8 +104,6 @@ TEST(ValueText, ReadsEveryParameterWithItsFormatUnitAndName) {
         {"High Cut Frequency of the legacy switch reads 12.00 kHz", highCutFrequency, 0.24130253087594747,
          u"12.00 kHz"},
         {"High Cut Frequency 1 reads 2.00 kHz", highCutFrequency, 1.0, u"2.00 kHz"},
-        {"index -1 is refused", -1, 0.5, u"<refused>"},
-        {"index 18 is refused", paramCount, 0.5, u"<refused>"},
     };
     for (const auto& c : cases) EXPECT_EQ(textOf(c.param, c.a), c.want) << c.name;
 }
@@ -113,7 +112,7 @@ constexpr int guardedSize = 16;
 
 struct CapacityCase {
     const char* name;
-    int param;
+    Param param;
     double a;
     int capacity;
     int want;                // the returned count, or -1 for a refusal
@@ -134,7 +133,6 @@ TEST(ValueTextCapacity, NeverWritesPastCapacityAndRefusesTextsThatDoNotFit) {
         {"capacity 1 holds only the empty string", bypass, 1.0, 1, -1, u""},
         {"capacity 0 writes nothing", bypass, 1.0, 0, -1, nullptr},
         {"negative capacity writes nothing", bypass, 1.0, -3, -1, nullptr},
-        {"unknown index leaves an empty string", paramCount, 0.5, guardedSize, -1, u""},
     };
     for (const auto& c : cases) {
         std::array<char16_t, guardedSize> buffer{};

@@ -41,7 +41,7 @@ std::vector<fs::path> namesIn(const fs::path& folder);
 std::vector<fs::path> temporaryNamesIn(const fs::path& folder);
 
 // The defaults with one parameter changed.
-inline ParamSet withValue(int param, double value) {
+inline ParamSet withValue(Param param, double value) {
     ParamSet values = defaults;
     values[param] = value;
     return values;

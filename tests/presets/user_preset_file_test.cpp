@@ -1,4 +1,5 @@
 #include "presets/user_preset_file.h"
+#include "tests/params/param_print.h"
 
 #include "test_support.h"
 
@@ -32,14 +33,14 @@ ParamSet distinctValues() {
 }
 
 void expectSame(const ParamSet& got, const ParamSet& want, const std::string& label) {
-    for (int i = 0; i < paramCount; ++i) EXPECT_EQ(got[i], want[i]) << label << ", index " << i;
+    for (const Param i : allParams) EXPECT_EQ(got[i], want[i]) << label << ", index " << i;
 }
 
 // The floats of a version "4" file holding `values` as the writer stores them.
 std::vector<float> currentFloats(const ParamSet& values) {
     std::vector<float> floats(values.begin(), values.end());
-    floats[bypass] = 0.0f;
-    floats[oversampling] = 0.0f;
+    floats[slot(bypass)] = 0.0f;
+    floats[slot(oversampling)] = 0.0f;
     return floats;
 }
 
@@ -106,7 +107,7 @@ TEST_F(UserPresetFile, RoundTripsEveryValueButBypassAndOversampling) {
     values[oversampling] = 1.0 / 3.0;
     ASSERT_TRUE(loadUserPreset(file, values));
     ParamSet want{};
-    for (int i = 0; i < paramCount; ++i) want[i] = stored(saved[i]);
+    for (const Param i : allParams) want[i] = stored(saved[i]);
     want[bypass] = 1.0;
     want[oversampling] = 1.0 / 3.0;
     expectSame(values, want, "round trip");
@@ -115,8 +116,8 @@ TEST_F(UserPresetFile, RoundTripsEveryValueButBypassAndOversampling) {
 TEST_F(UserPresetFile, LoadingNeverSwitchesBypassOrOversampling) {
     // A file made elsewhere may carry Bypass on and Oversampling 1x; neither is taken.
     std::vector<float> floats = currentFloats(defaults);
-    floats[bypass] = 1.0f;
-    floats[oversampling] = 0.0f;
+    floats[slot(bypass)] = 1.0f;
+    floats[slot(oversampling)] = 0.0f;
     const auto file = folder / "Bypassed.vantorixpreset";
     writeBytes(file, presetBytes('4', floats));
 
@@ -140,7 +141,7 @@ TEST_F(UserPresetFile, ReadsEachVersionAtItsExactSizeAndMigratesOldCutSwitches) 
     };
     const double callerBypass = 0.75;
     const double callerOversampling = 1.0 / 3.0;
-    auto expected = [&](std::initializer_list<std::pair<int, double>> changes) {
+    auto expected = [&](std::initializer_list<std::pair<Param, double>> changes) {
         ParamSet want = defaults;
         want[bypass] = callerBypass;
         want[oversampling] = callerOversampling;
@@ -222,7 +223,7 @@ TEST_F(UserPresetFile, ReadsEachVersionAtItsExactSizeAndMigratesOldCutSwitches) 
 
 TEST_F(UserPresetFile, AcceptsNegativeZeroAsZero) {
     std::vector<float> floats = currentFloats(defaults);
-    floats[boost] = -0.0f;
+    floats[slot(boost)] = -0.0f;
     ParamSet values = distinctValues();
     ASSERT_TRUE(decodeUserPreset(presetBytes('4', floats), values));
     EXPECT_EQ(values[boost], 0.0);
@@ -238,9 +239,9 @@ TEST_F(UserPresetFile, RefusesEveryBrokenFileAndLeavesTheValuesAlone) {
         bytes[offset] = byte;
         return bytes;
     };
-    auto withValue = [&](int param, float value) {
+    auto withValue = [&](Param param, float value) {
         auto floats = currentFloats(defaults);
-        floats[param] = value;
+        floats[slot(param)] = value;
         return presetBytes('4', floats);
     };
     auto extended = valid;

@@ -63,8 +63,8 @@ TEST_F(ProcessorHostileHost, UnknownParameterIdsAreSkipped) {
     const Bytes before = savedBytes();
     const Frames input = noise(1024, 0.6);
     const Frames rendered = run(input, stereo512, [](int, ProcessBlock& block) {
-        for (ParamID id : {ParamID{0}, paramIdBase - 1, idOf(paramCount), ParamID{0xFFFFFFFF},
-                           ParamID{0x80000000}, ParamID{drive}, ParamID{output}})
+        for (ParamID id : {ParamID{0}, paramIdBase - 1, paramIdBase + paramCount, ParamID{0xFFFFFFFF},
+                           ParamID{0x80000000}, static_cast<ParamID>(drive), static_cast<ParamID>(output)})
             block.changes().add(id).point(0, 0.9).point(200, 0.1);
     });
     EXPECT_EQ(rendered, reference(input));
@@ -72,7 +72,7 @@ TEST_F(ProcessorHostileHost, UnknownParameterIdsAreSkipped) {
 
     ProcessBlock flush(stereo512);
     flush.setSamples(0);
-    flush.changes().add(idOf(paramCount)).point(0, 0.9);
+    flush.changes().add(paramIdBase + paramCount).point(0, 0.9);
     flush.changes().add(0).point(0, 0.9);
     ASSERT_EQ(processor->process(flush.data()), kResultOk);
     EXPECT_EQ(savedBytes(), before);

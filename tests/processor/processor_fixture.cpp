@@ -28,7 +28,7 @@ Bytes blockOf(const ParamSet& values) {
     return Bytes(block.begin(), block.end());
 }
 
-ParamSet with(std::initializer_list<std::pair<int, double>> changes, ParamSet base) {
+ParamSet with(std::initializer_list<std::pair<Param, double>> changes, ParamSet base) {
     for (auto [param, value] : changes) base[static_cast<std::size_t>(param)] = value;
     return base;
 }

@@ -15,6 +15,7 @@
 #include "tests/host/memory_stream.h"
 #include "tests/host/module_host.h"
 #include "tests/host/process_data.h"
+#include "tests/params/param_print.h"
 
 namespace saturate::test {
 
@@ -25,19 +26,19 @@ using Bytes = std::vector<std::uint8_t>;
 Frames noise(std::size_t frames, double amplitude, std::uint64_t seed = 1);
 
 // Host parameter ID of a parameter index.
-constexpr vst::ParamID idOf(int param) { return paramIdBase + static_cast<vst::ParamID>(param); }
+constexpr vst::ParamID idOf(Param param) { return paramId(param); }
 
 // A value as the saved state stores it (single precision).
 inline double stored(double v) { return static_cast<double>(static_cast<float>(v)); }
 
 // The saved block of a parameter set, and a set with some values changed.
 Bytes blockOf(const ParamSet& values);
-ParamSet with(std::initializer_list<std::pair<int, double>> changes, ParamSet base = defaults);
+ParamSet with(std::initializer_list<std::pair<Param, double>> changes, ParamSet base = defaults);
 
 // One call engine.applyParam(param, value) just before frame `at` (counted from the first frame).
 struct Change {
     std::int64_t at;
-    int param;
+    Param param;
     double value;
 };
 

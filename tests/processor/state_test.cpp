@@ -20,7 +20,7 @@ using testhost::MemoryStream;
 // A non-default set every value of which survives single precision unchanged.
 ParamSet custom() {
     ParamSet values{};
-    for (int i = 0; i < paramCount; ++i) values[static_cast<std::size_t>(i)] = (i + 1) / 32.0;
+    for (int i = 0; i < paramCount; ++i) values[i] = (i + 1) / 32.0;
     return values;
 }
 
@@ -180,7 +180,7 @@ TEST_F(ProcessorState, ALoadedStateTakesEffectAtTheNextBlock) {
     // Every value that differs from what the engine has: the three set here, and Oversampling,
     // whose default 2/3 comes back from single precision slightly different.
     std::vector<Change> changes;
-    for (int i = 0; i < paramCount; ++i) {
+    for (const Param i : allParams) {
         const auto at = static_cast<std::size_t>(i);
         if (stored(loaded[at]) != defaults[at]) changes.push_back({512, i, stored(loaded[at])});
     }

@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "presets/factory_presets.h"
 #include "session/edit_session.h"
+#include "tests/params/param_print.h"
 
 namespace saturate {
 namespace {
@@ -19,32 +21,32 @@ namespace {
 // from inside performEdit (where a host calls back into its door).
 class ScriptedHost final : public EditHost {
 public:
-    bool beginEdit(int param) noexcept override { return log("begin", param) && !refuseBegin; }
-    bool performEdit(int param, double value) noexcept override {
+    bool beginEdit(Param param) noexcept override { return log("begin", param) && !refuseBegin; }
+    bool performEdit(Param param, double value) noexcept override {
         log("perform", param);
         if (insidePerform) insidePerform(param, value);
         return !refusePerform;
     }
-    bool endEdit(int param) noexcept override { return log("end", param); }
-    bool beginGroup() noexcept override { return log("beginGroup", -1) && offersGroups; }
-    bool endGroup() noexcept override { return log("endGroup", -1); }
+    bool endEdit(Param param) noexcept override { return log("end", param); }
+    bool beginGroup() noexcept override { return log("beginGroup") && offersGroups; }
+    bool endGroup() noexcept override { return log("endGroup"); }
 
     std::vector<std::string> calls;
     bool refuseBegin = false, refusePerform = false, offersGroups = true;
-    std::function<void(int, double)> insidePerform;
+    std::function<void(Param, double)> insidePerform;
 
 private:
-    bool log(const char* what, int param) {
-        calls.push_back(param < 0 ? what : what + std::string(" ") + std::to_string(param));
+    bool log(const char* what, std::optional<Param> param = std::nullopt) {
+        calls.push_back(param ? what + std::string(" ") + std::to_string(slot(*param)) : what);
         return true;
     }
 };
 
 class Observer final : public SessionObserver {
 public:
-    void valueEdited(int param) noexcept override { edited.push_back(param); }
+    void valueEdited(Param param) noexcept override { edited.push_back(param); }
     void titleChanged() noexcept override { ++titles; }
-    std::vector<int> edited;
+    std::vector<Param> edited;
     int titles = 0;
 };
 
@@ -54,7 +56,7 @@ protected:
         session.setHost(&host);
         session.setObserver(&observer);
     }
-    bool gesture(int param, double value) {
+    bool gesture(Param param, double value) {
         return session.start(param) && session.edit(param, value) && session.end(param);
     }
 
@@ -66,7 +68,7 @@ protected:
 TEST_F(EditSessionTest, AGestureReachesTheHostAsBeginPerformEndAndIsOneUndoStep) {
     ASSERT_TRUE(gesture(drive, 0.5));
     EXPECT_EQ(host.calls, (std::vector<std::string>{"begin 0", "perform 0", "end 0"}));
-    EXPECT_EQ(observer.edited, std::vector<int>{drive});
+    EXPECT_EQ(observer.edited, std::vector<Param>{drive});
     EXPECT_EQ(session.historySize(), 1);
     ASSERT_TRUE(session.applyHistory(false));
     EXPECT_EQ(session.values()[drive], defaults[drive]);
@@ -94,7 +96,7 @@ TEST_F(EditSessionTest, ARefusedCallLeavesTheValueAndTheHistoryAlone) {
 }
 
 TEST_F(EditSessionTest, TheHostsEchoFromInsideACallIsNoOutsideChange) {
-    host.insidePerform = [&](int param, double value) {
+    host.insidePerform = [&](Param param, double value) {
         EXPECT_FALSE(session.hostValue(param, value)) << "an echo";
         EXPECT_FALSE(session.start(tone)) << "nothing starts inside a host call";
     };
@@ -115,12 +117,10 @@ TEST_F(EditSessionTest, AnOutsideChangeMakesTheEditsOfThatParameterUnsafeToUndo)
 TEST_F(EditSessionTest, HostReportsItCannotTakeChangeNothing) {
     struct Case {
         const char* name;
-        int param;
+        Param param;
         double value;
     };
     const Case cases[] = {
-        {"an index below the table", -1, 0.5},
-        {"an index past the table", paramCount, 0.5},
         {"a read-only parameter", lowCut, 1.0},
         {"a value that is not a number", drive, std::numeric_limits<double>::quiet_NaN()},
         {"an infinite value", drive, std::numeric_limits<double>::infinity()},
@@ -157,7 +157,7 @@ TEST_F(EditSessionTest, AHostWithoutGroupsGetsThePresetWithoutAGroupEnd) {
 TEST_F(EditSessionTest, AStateReplacedFromInsideAPresetStopsItUnrecorded) {
     ParamSet restored = defaults;
     restored[output] = 0.25;
-    host.insidePerform = [&](int, double) {
+    host.insidePerform = [&](Param, double) {
         host.insidePerform = nullptr;
         session.restore(restored, u"Restored");
     };
@@ -170,14 +170,14 @@ TEST_F(EditSessionTest, AStateReplacedFromInsideAPresetStopsItUnrecorded) {
 }
 
 TEST_F(EditSessionTest, AnnouncedValuesReachTheHostUnrecordedOnlyWhenNothingRuns) {
-    session.announce([](int param) { return param == tone || param == drive; });
+    session.announce([](Param param) { return param == tone || param == drive; });
     EXPECT_EQ(host.calls,
               (std::vector<std::string>{"begin 0", "perform 0", "end 0", "begin 4", "perform 4", "end 4"}));
     EXPECT_EQ(session.historySize(), 0);
 
     host.calls.clear();
     ASSERT_TRUE(session.start(output));
-    session.announce([](int) { return true; });
+    session.announce([](Param) { return true; });
     EXPECT_EQ(host.calls, std::vector<std::string>{"begin 2"}) << "a gesture is open";
 }
 

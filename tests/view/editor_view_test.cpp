@@ -73,14 +73,14 @@ private:
 // The host's side of edits: each call logged.
 class EditLog final : public EditHost {
 public:
-    bool beginEdit(int param) noexcept override { return log("begin", param); }
-    bool performEdit(int param, double) noexcept override { return log("perform", param); }
-    bool endEdit(int param) noexcept override { return log("end", param); }
+    bool beginEdit(Param param) noexcept override { return log("begin", param); }
+    bool performEdit(Param param, double) noexcept override { return log("perform", param); }
+    bool endEdit(Param param) noexcept override { return log("end", param); }
     std::vector<std::string> calls;
 
 private:
-    bool log(const char* what, int param) {
-        calls.push_back(what + std::string(" ") + std::to_string(param));
+    bool log(const char* what, Param param) {
+        calls.push_back(what + std::string(" ") + std::to_string(slot(param)));
         return true;
     }
 };

@@ -79,9 +79,7 @@ protected:
         post(WM_LBUTTONDOWN, MK_LBUTTON, x, y);
         post(WM_LBUTTONUP, 0, x, y);
     }
-    double hostValue(int param) {
-        return controller->getParamNormalized(paramIdBase + static_cast<ParamID>(param));
-    }
+    double hostValue(Param param) { return controller->getParamNormalized(paramId(param)); }
 
     IPtr<testhost::ComponentHandler> handler = testhost::ComponentHandler::create();
     IPtr<PlugFrame> frame;

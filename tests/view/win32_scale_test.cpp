@@ -116,7 +116,7 @@ TEST_F(Win32ScaleTest, MouseMessagesHitTheSameControlsAtTwiceTheSize) {
     post(WM_MOUSEMOVE, MK_LBUTTON, 216, 654);
     post(WM_MOUSEMOVE, MK_LBUTTON, 216, 614);
     post(WM_LBUTTONUP, 0, 216, 614);
-    EXPECT_NEAR(controller->getParamNormalized(paramIdBase + drive), 0.42, 1e-9);
+    EXPECT_NEAR(controller->getParamNormalized(paramId(drive)), 0.42, 1e-9);
     EXPECT_EQ(handler->count(Call::begin), 1);
 }
 

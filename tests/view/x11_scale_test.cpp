@@ -281,7 +281,7 @@ TEST_F(X11ScaleTest, PointerHitsTheSameControlsAtTwiceTheSize) {
         XTestFakeButtonEvent(display, 1, down ? True : False, CurrentTime);
         settle();
     };
-    const double start = controller->getParamNormalized(paramIdBase + drive);
+    const double start = controller->getParamNormalized(paramId(drive));
     settle();
     // Drive's centre in the design, (108, 347), is (216, 694) at 2.0; 40 units up are 80 pixels.
     moveTo(216, 694);
@@ -289,10 +289,10 @@ TEST_F(X11ScaleTest, PointerHitsTheSameControlsAtTwiceTheSize) {
     moveTo(216, 654);
     moveTo(216, 614);
     button(false);
-    EXPECT_NEAR(controller->getParamNormalized(paramIdBase + drive), start + 0.2, 1e-9);
+    EXPECT_NEAR(controller->getParamNormalized(paramId(drive)), start + 0.2, 1e-9);
     EXPECT_EQ(handler->count(Call::begin), 1);
     ASSERT_FALSE(handler->calls().empty());
-    EXPECT_EQ(handler->calls().front().id, paramIdBase + drive);
+    EXPECT_EQ(handler->calls().front().id, paramId(drive));
 
     // Drive's pixel at 1.0 is the display at 2.0: the same drag there edits nothing.
     moveTo(108, 347);

@@ -362,10 +362,9 @@ protected:
 TEST_P(X11RepaintTest, DialChangesPaintedInPlaceShowTheWholeFrame) {
     Window window = attachPainted();
     ASSERT_NE(window, 0u);
-    for (const auto& [param, value] : std::vector<std::pair<int, double>>{
+    for (const auto& [param, value] : std::vector<std::pair<Param, double>>{
              {drive, 0.8}, {output, 0.2}, {drive, 0.35}, {boost, 0.6}, {lowCutFrequency, 0.5}}) {
-        ASSERT_EQ(controller->setParamNormalized(paramIdBase + static_cast<ParamID>(param), value),
-                  kResultOk);
+        ASSERT_EQ(controller->setParamNormalized(paramId(param), value), kResultOk);
         frame->tick();
         ASSERT_GT(painted(window), 0);
     }
@@ -520,9 +519,7 @@ protected:
         XTestFakeKeyEvent(display, code, False, CurrentTime);
         settle();
     }
-    double hostValue(int param) {
-        return controller->getParamNormalized(paramIdBase + static_cast<ParamID>(param));
-    }
+    double hostValue(Param param) { return controller->getParamNormalized(paramId(param)); }
 
     IPtr<testhost::ComponentHandler> handler = testhost::ComponentHandler::create();
     Window window = 0;
@@ -613,13 +610,13 @@ TEST_F(X11InputTest, RightClickOpensTheValuePopupAndTypedDigitsSetTheValue) {
 TEST_F(X11InputTest, RightClickFillsTheHostsContextMenuAndItsItemsAct) {
     using Call = testhost::ComponentHandler::Call;
     handler->offerMenus(testhost::ComponentHandler::Menus::shown);
-    controller->setParamNormalized(paramIdBase + drive, 0.6);
+    controller->setParamNormalized(paramId(drive), 0.6);
     moveTo(100, 350);
     button(3, true);
     button(3, false);
     ASSERT_EQ(handler->madeMenus().size(), 1u);
     EXPECT_EQ(handler->calls().back().kind, Call::contextMenu);
-    EXPECT_EQ(handler->calls().back().id, paramIdBase + drive);
+    EXPECT_EQ(handler->calls().back().id, paramId(drive));
     const testhost::ContextMenu& menu = *handler->madeMenus()[0];
     ASSERT_EQ(menu.items.size(), 2u);
     EXPECT_EQ(menu.items[0].name, u"Enter value");

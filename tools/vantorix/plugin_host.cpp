@@ -137,9 +137,11 @@ PluginHost::PluginHost(const fs::path& path) : module(moduleFile(path)) {
     if (entries.size() != paramCount)
         throw Failure("the plug-in lists " + std::to_string(entries.size()) + " parameters instead of " +
                       std::to_string(paramCount) + "; this vantorix does not match the plug-in");
-    for (const ParameterEntry& entry : entries) {
-        if (entry.id != paramIdBase + static_cast<std::uint32_t>(entry.index))
+    for (ParameterEntry& entry : entries) {
+        const std::optional<Param> param = paramOf(entry.id);
+        if (!param || static_cast<int>(*param) != entry.index)
             throw Failure("the plug-in's parameter IDs do not match this vantorix");
+        entry.param = *param;
         processorValues[entry.index] = controller->getParamNormalized(entry.id);
     }
 }
@@ -208,7 +210,7 @@ std::string PluginHost::acceptedForms(const ParameterEntry& entry) const {
 void PluginHost::loadPreset(const ParamSet& preset, std::u16string_view title) {
     ParamSet values{};
     for (const ParameterEntry& entry : entries) {
-        const bool kept = entry.index == bypass || entry.index == oversampling;
+        const bool kept = entry.param == bypass || entry.param == oversampling;
         values[entry.index] = kept ? controller->getParamNormalized(entry.id) : normal(preset[entry.index]);
     }
     testhost::MemoryStream::Bytes bytes;
@@ -218,7 +220,7 @@ void PluginHost::loadPreset(const ParamSet& preset, std::u16string_view title) {
     require(controller->setState(state.get()), "controller refused the preset");
     // The saved block holds single-precision values; the preset's own values are what is sent.
     for (const ParameterEntry& entry : entries)
-        if (entry.index != bypass && entry.index != oversampling)
+        if (entry.param != bypass && entry.param != oversampling)
             controller->setParamNormalized(entry.id, values[entry.index]);
 }
 
@@ -227,8 +229,8 @@ void PluginHost::loadStates(std::span<const std::uint8_t> component,
     auto streamOf = [](std::span<const std::uint8_t> bytes) {
         return testhost::MemoryStream::create(testhost::MemoryStream::Bytes(bytes.begin(), bytes.end()));
     };
-    const double keptBypass = controller->getParamNormalized(entries[bypass].id);
-    const double keptOversampling = controller->getParamNormalized(entries[oversampling].id);
+    const double keptBypass = controller->getParamNormalized(entries[slot(bypass)].id);
+    const double keptOversampling = controller->getParamNormalized(entries[slot(oversampling)].id);
     require(processorComponent->setState(streamOf(component).get()), "processor refused the component state");
     require(controller->setComponentState(streamOf(component).get()),
             "controller refused the component state");
@@ -256,8 +258,8 @@ void PluginHost::loadStates(std::span<const std::uint8_t> component,
                            std::span<const std::uint8_t>(held).subspan(paramTagSize), values))
         throw Failure("the plug-in's processor saves a state this vantorix cannot read");
     for (const ParameterEntry& entry : entries) processorValues[entry.index] = values[entry.index];
-    controller->setParamNormalized(entries[bypass].id, keptBypass);
-    controller->setParamNormalized(entries[oversampling].id, keptOversampling);
+    controller->setParamNormalized(entries[slot(bypass)].id, keptBypass);
+    controller->setParamNormalized(entries[slot(oversampling)].id, keptOversampling);
 }
 
 std::vector<std::uint8_t> PluginHost::componentState() const {

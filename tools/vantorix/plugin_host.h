@@ -31,6 +31,7 @@ struct ParameterEntry {
     int stepCount;
     double defaultValue;
     std::int32_t flags;
+    Param param = drive;  // which of ours it is, once its ID is checked
 
     // Hosts offer only automatable parameters that are not read-only.
     bool settable() const noexcept { return (flags & flagAutomatable) && !(flags & flagReadOnly); }

@@ -167,7 +167,7 @@ void render(PluginHost& host, InputAudio& input, OutputAudio& output,
             }
             // The processor ramps Output linearly between the points of a block; holding the old
             // value until the sample before makes the change a step, whatever the block size.
-            if (index == saturate::output && offset - 1 > lastOffset[index])
+            if (point.parameter->param == saturate::output && offset - 1 > lastOffset[index])
                 queue->point(offset - 1, sent[index]);
             queue->point(offset, point.value);
             lastOffset[index] = offset;

@@ -27,7 +27,7 @@ constexpr int snapshotHeight(int width) noexcept { return heightForWidth(width);
 struct DesignPoint {
     double x, y;
 };
-constexpr DesignPoint centreOf(int control) noexcept {
+constexpr DesignPoint centreOf(Control control) noexcept {
     const motion::ui::RectF r = bounds(control);
     return {r.x + r.width / 2.0, r.y + r.height / 2.0};
 }

@@ -101,17 +101,17 @@ tresult Controller::getParamStringByValue(ParamID id, ParamValue value, TChar* s
         copy(string, factoryPresets[static_cast<std::size_t>(k)].name.data());
         return kResultOk;
     }
-    const int param = index(id);
-    if (param < 0 || !string) return kInvalidArgument;
+    const std::optional<Param> param = paramOf(id);
+    if (!param || !string) return kInvalidArgument;
     char16_t text[128];
-    if (hostValueText(param, value, text, 128) < 0) text[0] = 0;
+    if (hostValueText(*param, value, text, 128) < 0) text[0] = 0;
     copy(string, text);
     return kResultOk;
 }
 
 tresult Controller::getParamValueByString(ParamID id, TChar* string, ParamValue* value) {
-    const int param = index(id);
-    if ((param < 0 && id != programParamId) || !string || !value) return kInvalidArgument;
+    const std::optional<Param> param = paramOf(id);
+    if ((!param && id != programParamId) || !string || !value) return kInvalidArgument;
     std::size_t length = 0;
     while (length < 127 && string[length]) ++length;
     const std::u16string_view text(string, length);
@@ -121,7 +121,7 @@ tresult Controller::getParamValueByString(ParamID id, TChar* string, ParamValue*
         *value = programValue(k);
         return kResultOk;
     }
-    const auto parsed = parseTypedValue(param, text);
+    const auto parsed = parseTypedValue(*param, text);
     if (!parsed) return kResultFalse;
     *value = *parsed;
     return kResultOk;
@@ -130,8 +130,8 @@ tresult Controller::getParamValueByString(ParamID id, TChar* string, ParamValue*
 // The program parameter's plain value is the program's number.
 ParamValue Controller::normalizedParamToPlain(ParamID id, ParamValue value) {
     if (id == programParamId) return std::max(programOf(value), 0);
-    const int param = index(id);
-    return param < 0 ? 0.0 : hostPlain(param, value);
+    const std::optional<Param> param = paramOf(id);
+    return param ? hostPlain(*param, value) : 0.0;
 }
 
 ParamValue Controller::plainParamToNormalized(ParamID id, ParamValue plainValue) {
@@ -139,14 +139,14 @@ ParamValue Controller::plainParamToNormalized(ParamID id, ParamValue plainValue)
         return std::isnan(plainValue) ? 0.0
                                       : programValue(static_cast<int>(std::lround(
                                             std::clamp(plainValue, 0.0, double{programCount - 1}))));
-    const int param = index(id);
-    return param < 0 ? 0.0 : hostNormalized(param, plainValue);
+    const std::optional<Param> param = paramOf(id);
+    return param ? hostNormalized(*param, plainValue) : 0.0;
 }
 
 ParamValue Controller::getParamNormalized(ParamID id) {
     if (id == programParamId) return programSetting;
-    const int param = index(id);
-    return param < 0 ? 0.0 : session.values()[param];
+    const std::optional<Param> param = paramOf(id);
+    return param ? session.values()[*param] : 0.0;
 }
 
 // A value reported by the host. While we are inside our own handler call it is the host echoing
@@ -155,10 +155,10 @@ ParamValue Controller::getParamNormalized(ParamID id) {
 // in effect.
 tresult Controller::setParamNormalized(ParamID id, ParamValue value) {
     if (id == programParamId) return chooseProgram(value);
-    const int param = index(id);
-    if (param < 0 || !std::isfinite(value)) return kInvalidArgument;
-    if (!hostWritable(param)) return kResultFalse;
-    if (session.hostValue(param, value)) programSent[param] = false;
+    const std::optional<Param> param = paramOf(id);
+    if (!param || !std::isfinite(value)) return kInvalidArgument;
+    if (!hostWritable(*param)) return kResultFalse;
+    if (session.hostValue(*param, value)) programSent[*param] = false;
     return kResultOk;
 }
 
@@ -193,19 +193,19 @@ tresult Controller::setState(IBStream* stream) {
 }
 
 // Each call holds the handler: a host may drop it from inside the call.
-bool Controller::HandlerEdits::beginEdit(int param) noexcept {
+bool Controller::HandlerEdits::beginEdit(Param param) noexcept {
     const IPtr<IComponentHandler> held = handler;
-    return held && held->beginEdit(paramIdBase + static_cast<ParamID>(param)) == kResultOk;
+    return held && held->beginEdit(paramId(param)) == kResultOk;
 }
 
-bool Controller::HandlerEdits::performEdit(int param, double value) noexcept {
+bool Controller::HandlerEdits::performEdit(Param param, double value) noexcept {
     const IPtr<IComponentHandler> held = handler;
-    return held && held->performEdit(paramIdBase + static_cast<ParamID>(param), value) == kResultOk;
+    return held && held->performEdit(paramId(param), value) == kResultOk;
 }
 
-bool Controller::HandlerEdits::endEdit(int param) noexcept {
+bool Controller::HandlerEdits::endEdit(Param param) noexcept {
     const IPtr<IComponentHandler> held = handler;
-    return held && held->endEdit(paramIdBase + static_cast<ParamID>(param)) == kResultOk;
+    return held && held->endEdit(paramId(param)) == kResultOk;
 }
 
 bool Controller::HandlerEdits::beginGroup() noexcept {

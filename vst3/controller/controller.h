@@ -107,9 +107,9 @@ private:
     // The host's component handler as the session's host: each call holds the handler while it runs.
     class HandlerEdits final : public EditHost {
     public:
-        bool beginEdit(int param) noexcept override;
-        bool performEdit(int param, double value) noexcept override;
-        bool endEdit(int param) noexcept override;
+        bool beginEdit(Param param) noexcept override;
+        bool performEdit(Param param, double value) noexcept override;
+        bool endEdit(Param param) noexcept override;
         // A group edit through IComponentHandler2, asked for with each group.
         bool beginGroup() noexcept override;
         bool endGroup() noexcept override;
@@ -123,7 +123,7 @@ private:
     class SessionEvents final : public SessionObserver {
     public:
         explicit SessionEvents(Controller& c) noexcept : controller(c) {}
-        void valueEdited(int param) noexcept override;
+        void valueEdited(Param param) noexcept override;
         void titleChanged() noexcept override;
 
     private:
@@ -147,7 +147,7 @@ private:
     bool programUntold = false;
     // The values a program the host chose sent to it, per parameter, until a later edit or an outside
     // change supersedes them; a state that replaces them is sent again (reannounce).
-    std::array<bool, paramCount> programSent{};
+    ParamTable<bool> programSent{};
     ParamSet programSentValues{};
     bool choosingProgram = false;
     vst::IPtr<vst::IHostApplication> hostApplication;

@@ -116,10 +116,10 @@ tresult Controller::chooseProgram(double value) noexcept {
     choosingProgram = true;
     const PresetOutcome outcome = session.applyNamedPreset(preset.values, preset.name);
     choosingProgram = false;
-    for (int i = 0; i < paramCount; ++i)
-        if (!(session.values()[i] == before[i])) {
-            programSent[i] = true;
-            programSentValues[i] = session.values()[i];
+    for (const Param p : allParams)
+        if (!(session.values()[p] == before[p])) {
+            programSent[p] = true;
+            programSentValues[p] = session.values()[p];
         }
     if (outcome.nothingApplied()) return kResultFalse;
     programSetting = programValue(k);
@@ -131,13 +131,13 @@ tresult Controller::chooseProgram(double value) noexcept {
 // replaced what a program chose, its values are sent again as edits of their own, unrecorded: the
 // history starts afresh with the state.
 void Controller::reannounce() noexcept {
-    const std::array<bool, paramCount> due = programSent;
+    const ParamTable<bool> due = programSent;
     programSent = {};
-    session.announce([&](int i) { return due[i] && !(session.values()[i] == programSentValues[i]); });
+    session.announce([&](Param p) { return due[p] && !(session.values()[p] == programSentValues[p]); });
 }
 
 // An edit supersedes what a chosen program sent, unless it is that program's own.
-void Controller::SessionEvents::valueEdited(int param) noexcept {
+void Controller::SessionEvents::valueEdited(Param param) noexcept {
     if (!controller.choosingProgram) controller.programSent[param] = false;
 }
 

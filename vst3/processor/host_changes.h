@@ -9,7 +9,9 @@ namespace saturate {
 struct HostQueue {
     vst::IParamValueQueue* queue = nullptr;
 
-    int param() const noexcept { return queue ? index(queue->getParameterId()) : -1; }
+    std::optional<Param> param() const noexcept {
+        return queue ? paramOf(queue->getParameterId()) : std::nullopt;
+    }
     vst::int32 pointCount() const noexcept { return queue ? queue->getPointCount() : 0; }
     bool point(vst::int32 i, vst::int32& offset, double& value) const noexcept {
         return queue->getPoint(i, offset, value) == vst::kResultOk;

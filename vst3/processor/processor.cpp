@@ -88,7 +88,7 @@ tresult Processor::setActive(TBool state) {
 tresult Processor::setState(IBStream* stream) {
     ParamSet loaded = defaults;
     if (saturate::state(stream, loaded, false) != kResultOk) return kResultFalse;
-    for (int i = 0; i < paramCount; ++i) core.setValue(i, loaded[i]);
+    for (const Param p : allParams) core.setValue(p, loaded[p]);
     return kResultOk;
 }
 

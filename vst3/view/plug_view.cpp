@@ -208,7 +208,7 @@ void PlugView::ViewHost::requestResize(int width, int height) {
 // as it likes; it keeps the view alive, and acts on the editor as it is when an item is chosen.
 class PlugView::MenuTarget final : public IContextMenuTarget, public Ref<MenuTarget> {
 public:
-    MenuTarget(PlugView& v, int c, int atX, int atY) noexcept : view(&v), control(c), x(atX), y(atY) {}
+    MenuTarget(PlugView& v, Param p, int atX, int atY) noexcept : view(&v), param(p), x(atX), y(atY) {}
 
     tresult queryInterface(const char* queried, void** obj) override {
         return answerQuery(queried, obj, {{IContextMenuTarget::iid, this}, {FUnknown::iid, this}});
@@ -217,8 +217,8 @@ public:
     uint32 release() override { return dec(); }
 
     tresult executeMenuItem(int32 tag) override {
-        const bool done = tag == enterValueTag ? view->editor.enterValue(control, x, y)
-                          : tag == resetTag    ? view->editor.resetToDefault(control)
+        const bool done = tag == enterValueTag ? view->editor.enterValue(param, x, y)
+                          : tag == resetTag    ? view->editor.resetToDefault(param)
                                                : false;
         return done ? kResultOk : kResultFalse;
     }
@@ -229,7 +229,8 @@ private:
     friend class Ref<MenuTarget>;
     ~MenuTarget() = default;
     IPtr<PlugView> view;
-    int control, x, y;
+    Param param;
+    int x, y;
 };
 
 bool PlugView::ViewHost::parameterMenu(const MenuPlace& place) {
@@ -237,7 +238,7 @@ bool PlugView::ViewHost::parameterMenu(const MenuPlace& place) {
     IPtr<IComponentHandler3> menus =
         handler ? query<IComponentHandler3>(handler) : IPtr<IComponentHandler3>{};
     if (!menus) return false;
-    const ParamID id = paramIdBase + static_cast<ParamID>(place.param);
+    const ParamID id = paramId(place.param);
     const IPtr<IContextMenu> menu = IPtr<IContextMenu>::adopt(menus->createContextMenu(&view, &id));
     menus.reset();
     if (!menu) return false;

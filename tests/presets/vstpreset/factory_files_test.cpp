@@ -19,6 +19,7 @@
 #include "tests/host/module_host.h"
 #include "tests/host/process_data.h"
 #include "tests/module/module_fixture.h"
+#include "tests/params/param_print.h"
 #include "vst3/module/class_ids.h"
 #include "vst3/vstpreset/vst_preset.h"
 
@@ -107,9 +108,9 @@ TEST_F(FactoryPresetFiles, TheComponentStateIsWhatTheProcessorSavesOnceThePreset
         ASSERT_EQ(component->setActive(true), kResultOk);
         ASSERT_EQ(audio->setProcessing(true), kResultOk);
         testhost::ProcessBlock block({kSample32, 2, 2, 64});
-        for (int i = 0; i < paramCount; ++i)
+        for (const Param i : allParams)
             if (i != bypass && i != oversampling && std::abs(preset.values[i] - defaults[i]) >= 1e-7)
-                block.changes().add(paramIdBase + static_cast<ParamID>(i)).point(0, preset.values[i]);
+                block.changes().add(paramId(i)).point(0, preset.values[i]);
         ASSERT_EQ(audio->process(block.data()), kResultOk);
         EXPECT_EQ(saved(*component), read(preset).chunks.at(0).bytes);
     }
@@ -133,8 +134,8 @@ TEST_F(FactoryPresetFiles, LoadingOneIntoANewInstanceGivesThePresetsValuesAndTit
             kResultOk);
 
         EXPECT_EQ(saved(*processor), component);
-        for (int i = 0; i < paramCount; ++i)
-            EXPECT_EQ(controller->getParamNormalized(paramIdBase + static_cast<ParamID>(i)),
+        for (const Param i : allParams)
+            EXPECT_EQ(controller->getParamNormalized(paramId(i)),
                       static_cast<double>(static_cast<float>(preset.values[i])))
                 << "parameter " << i;
         const Bytes state = saved(*controller);
