@@ -94,7 +94,8 @@ void Keys::focusNext(bool backwards) noexcept {
     const Control* order = detail ? detailOrder.data() : basicOrder.data();
     const int n = detail ? static_cast<int>(detailOrder.size()) : static_cast<int>(basicOrder.size());
     Control current = state.focus;
-    if (current == lowMix || current == midMix || current == highMix || current == boost)
+    if (const std::optional<Param> p = paramOf(current);
+        p && std::ranges::find(mixParams, *p) != mixParams.end())
         current = centreKnob;
     if (current == highCutFrequency) current = cutKnob;
     const Control* at = std::find(order, order + n, current);
@@ -112,7 +113,7 @@ void Keys::focusNext(bool backwards) noexcept {
 bool Keys::normalKey(int vkCode, bool shift) noexcept {
     const Control f = state.focus;
     // The focused dial's parameter; none for the other controls.
-    const std::optional<Param> dial = dialControl(f) ? paramOf(f) : std::nullopt;
+    const std::optional<Param> dial = dialOf(f);
     const std::optional<Param> param = paramOf(f);
     const double v = param ? value(*param) : 0.0;
     switch (vkCode) {
@@ -238,7 +239,7 @@ bool Keys::hostKey(const HostKey& k) noexcept {
 // does the focused one move, so a notch never edits a control the user is not pointing at.
 bool Keys::wheelAt(Control id, double notches) noexcept {
     if (state.colourMenu || state.presetsOpen || state.menuParam) return false;
-    const bool overDial = dialControl(id) || id == cutTargetSelector;
+    const bool overDial = dialOf(id) || id == cutTargetSelector;
     if (isCut(id) || id == cutTargetSelector || (!overDial && isCut(state.focus))) {
         const Param cut = cutoffParam();
         state.focus = control(cut);
@@ -248,9 +249,9 @@ bool Keys::wheelAt(Control id, double notches) noexcept {
         return true;
     }
     if (overDial) state.focus = id;
-    if (!dialControl(state.focus)) return false;
-    const Param dial = *paramOf(state.focus);
-    adjust(dial, value(dial) + notches * wheelStep);
+    const std::optional<Param> dial = dialOf(state.focus);
+    if (!dial) return false;
+    adjust(*dial, value(*dial) + notches * wheelStep);
     return true;
 }
 

@@ -222,9 +222,10 @@ constexpr bool dialParam(Param p) noexcept {
         return false;
     }
 }
-constexpr bool dialControl(Control c) noexcept {
-    const auto p = paramOf(c);
-    return p && dialParam(*p);
+// The parameter of a dial's control; none for every other control.
+constexpr std::optional<Param> dialOf(Control c) noexcept {
+    const std::optional<Param> p = paramOf(c);
+    return p && dialParam(*p) ? p : std::nullopt;
 }
 
 }  // namespace saturate

@@ -219,7 +219,7 @@ void timesSign(TextBuffer<32>& text) noexcept {
 
 // The Advanced panel's controls, which are off screen while it is closed.
 bool onAdvancedPanel(Control id) noexcept {
-    return id == tone || id == lowGuard || id == compensate || id == oversampling;
+    return std::ranges::find(advancedControls, id) != advancedControls.end();
 }
 
 }  // namespace

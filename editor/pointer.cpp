@@ -161,8 +161,7 @@ void Pointer::contextMenu(int x, int y, bool keyboard) noexcept {
         keys.key(vk::apps, false);
         return;
     }
-    const Control id = hit(x, y);
-    if (dialControl(id)) entry.showMenu(*paramOf(id), x, y);
+    if (const std::optional<Param> dial = dialOf(hit(x, y))) entry.showMenu(*dial, x, y);
 }
 
 void Pointer::windowWheel(int x, int y, double notches) noexcept {

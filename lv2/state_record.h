@@ -38,9 +38,4 @@ StateRecord encodeState(const PluginState& state) noexcept;
 // On success out holds the record's values and title; on any failure out is untouched.
 bool decodeState(std::span<const std::uint8_t> bytes, PluginState& out) noexcept;
 
-// Whether a preset sets this parameter: never Bypass, Oversampling or a read-only one.
-constexpr bool presetSets(Param param) noexcept {
-    return param != bypass && param != oversampling && hostWritable(param);
-}
-
 }  // namespace saturate::lv2

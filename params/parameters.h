@@ -120,6 +120,12 @@ inline constexpr ParamTable<std::int32_t> paramFlags{
 // Whether a host may write the parameter. The read-only ones exist only to read old saved states.
 constexpr bool hostWritable(Param param) noexcept { return (paramFlags[param] & flagReadOnly) == 0; }
 
+// Whether a preset sets the parameter: never Bypass or Oversampling, which stay as the user has
+// them, nor a read-only one.
+constexpr bool presetSets(Param param) noexcept {
+    return param != bypass && param != oversampling && hostWritable(param);
+}
+
 // Voicing names, by voicing index (Colour k/6 selects voicing k).
 inline constexpr std::array<std::u16string_view, 7> styles{
     u"Round", u"Tube", u"Tape", u"Warm", u"Transistor", u"Diode", u"Edge",

@@ -6,9 +6,8 @@ namespace saturate {
 
 namespace {
 
-// The preset's values as they are sent, and whether a preset may change the parameter.
+// The preset's values as they are sent.
 double presetValue(const ParamSet& preset, Param p) noexcept { return normal(preset[p]); }
-bool presetChanges(Param p) noexcept { return p != bypass && p != oversampling && hostWritable(p); }
 
 }  // namespace
 
@@ -196,7 +195,7 @@ bool EditSession::rollBack(const HistoryEntry& entry, const ParamSet& expected, 
 EditSession::PresetOutcome EditSession::applyPreset(const ParamSet& preset) noexcept {
     PresetOutcome outcome;
     for (const Param p : allParams)
-        if (presetChanges(p) && std::abs(presetValue(preset, p) - current[p]) >= 1e-7) ++outcome.wanted;
+        if (presetSets(p) && std::abs(presetValue(preset, p) - current[p]) >= 1e-7) ++outcome.wanted;
     if (!idle()) return outcome;
     ParamSet before = current, after = current;
     ParamTable<bool> sent{};
@@ -208,7 +207,7 @@ EditSession::PresetOutcome EditSession::applyPreset(const ParamSet& preset) noex
     for (const Param p : allParams) {
         if (stateSerial != s0) break;
         const double v = presetValue(preset, p);
-        if (!presetChanges(p)) continue;  // a preset never switches Bypass or Oversampling
+        if (!presetSets(p)) continue;  // a preset never switches Bypass or Oversampling
         if (std::abs(v - current[p]) < 1e-7) continue;
         if (!start(p)) continue;
         const double startValue = gestureStart;

@@ -75,7 +75,7 @@ TEST(DialParam, OnlyTheKnobsAreDials) {
     for (int id = -2; id < 30; ++id) {
         const bool dial =
             id == 0 || id == 2 || id == 4 || id == 5 || (id >= 11 && id <= 14) || id == 16 || id == 17;
-        EXPECT_EQ(dialControl(static_cast<Control>(id)), dial) << id;
+        EXPECT_EQ(dialOf(static_cast<Control>(id)).has_value(), dial) << id;
         if (const std::optional<Param> p = paramAt(id)) { EXPECT_EQ(dialParam(*p), dial) << id; }
     }
 }

@@ -30,7 +30,7 @@ protected:
     static ParamSet presetValues(const FactoryPreset& preset, int factor) {
         ParamSet values = defaults;
         for (const Param i : allParams)
-            if (lv2::presetSets(i)) values[i] = normal(preset.values[i]);
+            if (presetSets(i)) values[i] = normal(preset.values[i]);
         values[oversampling] = factor / 3.0;
         return values;
     }

@@ -270,7 +270,7 @@ TEST_F(State, APresetLeavesTheEnableSwitchAndOversamplingAlone) {
     EXPECT_EQ(after.values[bypass], 1.0);
     EXPECT_EQ(after.values[oversampling], 1.0);
     for (const Param i : allParams)
-        if (lv2::presetSets(i)) { EXPECT_EQ(after.values[i], normal(preset.values[i])) << i; }
+        if (presetSets(i)) { EXPECT_EQ(after.values[i], normal(preset.values[i])) << i; }
     EXPECT_EQ(after.title, lv2::titleOf(preset.name));
 }
 
